@@ -1,0 +1,389 @@
+#include "access/net/frames.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace NetFrames {
+
+namespace {
+// Index of the counted field in a frame's field list, and the field that counts it is the one
+// before. Requests: command, sequence, h, group, station, SendLen, SendText, Option. Answers:
+// sequence, ReceiveLen, data, error flag, status flag.
+constexpr qsizetype CountedRequestField = 6;
+constexpr qsizetype CountedAnswerField = 2;
+
+// A field of text longer than this is garbage; the frame it belongs to is given up.
+constexpr qsizetype MaxPlainFieldLength = 4096;
+
+QByteArray encodeFrame(const QList<QByteArray> &fields)
+{
+    QByteArray frame(1, Stx);
+    for (const QByteArray &field : fields) {
+        frame += field;
+        frame += Soh;
+    }
+    frame += static_cast<char>(checksumOf(frame));
+    return frame;
+}
+} // namespace
+
+std::optional<Command> commandFromNumber(qint64 number)
+{
+    switch (number) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+        return static_cast<Command>(number);
+    default:
+        return std::nullopt;
+    }
+}
+
+int requestFieldCount(Command command)
+{
+    switch (command) {
+    case Command::OpenBus:
+        return 2; // PortName, Baud
+    case Command::CloseBus:
+    case Command::GetTimeOut:
+    case Command::SetBusCommFormat:
+        return 1; // h
+    case Command::SetTimeOut:
+    case Command::SetRepeats:
+        return 2; // h, value
+    case Command::SetCommFormat:
+        return 6; // h, Baud, Bits, Parity, StopCode, FlowCode
+    case Command::TextExchange:
+        return 6; // h, Group, Station, SendLen, SendText, Option
+    case Command::RamRead:
+    case Command::EEPromRead:
+    case Command::MemTextExchange:
+        return 4; // h, Group, Station, Param
+    case Command::RamWrite:
+    case Command::MemoryWrite:
+        return 5; // h, Group, Station, Param, Value
+    case Command::Enquiry:
+        return 3; // h, Group, Station
+    }
+    return 0;
+}
+
+int answerFieldCount(Command command)
+{
+    switch (command) {
+    case Command::OpenBus:
+    case Command::GetTimeOut:
+        return 1;
+    case Command::CloseBus:
+    case Command::SetTimeOut:
+    case Command::SetRepeats:
+    case Command::SetCommFormat:
+    case Command::SetBusCommFormat:
+        return 0;
+    case Command::TextExchange:
+        return 4; // ReceiveLen, data, error flag, status flag
+    case Command::RamRead:
+    case Command::EEPromRead:
+    case Command::Enquiry:
+        return 2;
+    case Command::RamWrite:
+    case Command::MemoryWrite:
+        return 1;
+    case Command::MemTextExchange:
+        return 3;
+    }
+    return 0;
+}
+
+quint8 checksumOfSum(quint8 sum)
+{
+    return sum == 1 || sum == 2 ? 3 : sum;
+}
+
+quint8 checksumOf(QByteArrayView frameBytes)
+{
+    const quint8 sum = std::accumulate(
+        frameBytes.begin(), frameBytes.end(), quint8(0), [](quint8 total, char byte) {
+            return static_cast<quint8>(total + static_cast<quint8>(byte));
+        });
+    return checksumOfSum(sum);
+}
+
+QByteArray encodeRequest(Command command, quint8 sequence, const QList<QByteArray> &fields)
+{
+    QList<QByteArray> all;
+    all.reserve(fields.size() + 2);
+    all.append(QByteArray::number(static_cast<int>(command)).rightJustified(2, '0'));
+    all.append(number(sequence));
+    all.append(fields);
+    return encodeFrame(all);
+}
+
+QByteArray encodeAnswer(quint8 sequence, const QList<QByteArray> &fields)
+{
+    QList<QByteArray> all;
+    all.reserve(fields.size() + 1);
+    all.append(number(sequence));
+    all.append(fields);
+    return encodeFrame(all);
+}
+
+QByteArray number(qint64 value)
+{
+    return QByteArray::number(value);
+}
+
+bool isDecimal(QByteArrayView text)
+{
+    const QByteArrayView digits = text.startsWith('-') ? text.sliced(1) : text;
+    return !digits.isEmpty() &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<qint64> toDecimal(QByteArrayView text)
+{
+    if (!isDecimal(text))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+QByteArray errorFlag(quint16 error)
+{
+    return error == 0 ? QByteArray("F") : QByteArray("T");
+}
+
+quint16 errorFromFlag(QByteArrayView flag)
+{
+    return flag == "F" ? 0 : 1;
+}
+
+QByteArray optionFlag(bool option)
+{
+    return option ? QByteArray("T") : QByteArray("F");
+}
+
+bool optionFromFlag(QByteArrayView flag)
+{
+    return flag == "T";
+}
+
+QByteArray plainText(QByteArrayView text)
+{
+    const qsizetype nul = text.indexOf('\0');
+    QByteArray result = (nul < 0 ? text : text.first(nul)).toByteArray();
+    result.removeIf([](char c) { return c == Soh || c == Stx; });
+    return result;
+}
+
+bool Frame::checksumMatches() const
+{
+    return complete && !unknownCommand && checksumOfSum(sum) == receivedChecksum;
+}
+
+std::optional<Command> Frame::command() const
+{
+    if (!isRequest)
+        return std::nullopt;
+    const std::optional<qint64> value = toDecimal(field(0));
+    return value ? commandFromNumber(*value) : std::nullopt;
+}
+
+std::optional<quint8> Frame::sequence() const
+{
+    const std::optional<qint64> value = toDecimal(field(isRequest ? 1 : 0));
+    return value ? std::optional<quint8>(static_cast<quint8>(*value & 0xFF)) : std::nullopt;
+}
+
+QByteArray Frame::field(qsizetype index) const
+{
+    return fields.value(index);
+}
+
+AnswerCheck checkAnswer(const Frame &answer, Command command, quint8 sequence)
+{
+    const std::optional<quint8> echoed = answer.sequence();
+    const bool ours = echoed && *echoed == sequence;
+    const bool numbersOk = command == Command::OpenBus || command == Command::GetTimeOut ||
+                                   command == Command::TextExchange ||
+                                   command == Command::RamRead || command == Command::EEPromRead
+                               ? isDecimal(answer.field(1))
+                               : true;
+    bool valid = ours && numbersOk && !answer.badCount && answer.checksumMatches();
+    if (valid && command == Command::OpenBus) {
+        const qint64 handle = *toDecimal(answer.field(1));
+        valid = handle >= 0 && handle <= 99;
+    }
+    if (valid)
+        return AnswerCheck::Valid;
+    return ours ? AnswerCheck::Failed : AnswerCheck::Late;
+}
+
+QList<QByteArray> failureAnswerFields(std::optional<Command> command)
+{
+    if (!command)
+        return {errorFlag(1)};
+    switch (*command) {
+    case Command::OpenBus:
+        return {number(-1)};
+    case Command::GetTimeOut:
+        return {QByteArray()};
+    case Command::CloseBus:
+    case Command::SetTimeOut:
+    case Command::SetRepeats:
+    case Command::SetCommFormat:
+    case Command::SetBusCommFormat:
+        return {};
+    case Command::TextExchange:
+        return {number(0), QByteArray(), errorFlag(1), errorFlag(1)};
+    case Command::RamRead:
+    case Command::EEPromRead:
+        return {number(0), errorFlag(1)};
+    case Command::RamWrite:
+    case Command::MemoryWrite:
+        return {errorFlag(1)};
+    case Command::MemTextExchange:
+        return {QByteArray(), QByteArray(), errorFlag(1)};
+    case Command::Enquiry:
+        return {QByteArray(), errorFlag(1)};
+    }
+    return {errorFlag(1)};
+}
+
+FrameParser::FrameParser(Side side)
+    : m_side(side)
+{}
+
+FrameParser FrameParser::forAnswers(Command command)
+{
+    FrameParser parser(Side::Answer);
+    parser.m_fieldCount = 1 + answerFieldCount(command);
+    parser.m_countedField = command == Command::TextExchange ? CountedAnswerField : -1;
+    return parser;
+}
+
+FrameParser FrameParser::forRequests()
+{
+    return FrameParser(Side::Request);
+}
+
+qsizetype FrameParser::feed(QByteArrayView data)
+{
+    qsizetype consumed = 0;
+    while (consumed < data.size() && !m_frame.complete)
+        feedByte(data[consumed++]);
+    return consumed;
+}
+
+void FrameParser::next()
+{
+    m_frame = Frame();
+    m_inFrame = false;
+}
+
+void FrameParser::feedByte(char byte)
+{
+    if (m_countRemaining >= 0) {
+        // Inside the counted field every byte is data; the one after the data ends the field
+        // whatever its value.
+        m_frame.sum += static_cast<quint8>(byte);
+        if (m_countRemaining > 0) {
+            m_frame.fields.last().append(byte);
+            --m_countRemaining;
+        } else {
+            m_countRemaining = -1;
+            endField();
+        }
+        return;
+    }
+    if (byte == Stx) {
+        startFrame();
+        return;
+    }
+    if (!m_inFrame)
+        return;
+    if (m_frame.fields.size() - 1 == m_fieldCount) {
+        m_frame.receivedChecksum = static_cast<quint8>(byte);
+        m_frame.fields.removeLast();
+        m_frame.complete = true;
+        m_inFrame = false;
+        return;
+    }
+    m_frame.sum += static_cast<quint8>(byte);
+    if (byte == Soh)
+        endField();
+    else
+        appendToField(byte);
+}
+
+void FrameParser::startFrame()
+{
+    m_frame = Frame();
+    m_frame.fields.append(QByteArray());
+    m_frame.sum = static_cast<quint8>(Stx);
+    m_frame.isRequest = m_side == Side::Request;
+    m_inFrame = true;
+    m_countRemaining = -1;
+    if (m_side == Side::Request) {
+        m_fieldCount = -1;
+        m_countedField = -1;
+    }
+}
+
+void FrameParser::appendToField(char byte)
+{
+    QByteArray &field = m_frame.fields.last();
+    if (field.size() >= MaxPlainFieldLength) {
+        next();
+        return;
+    }
+    field.append(byte);
+}
+
+void FrameParser::endField()
+{
+    const qsizetype ended = m_frame.fields.size() - 1;
+    if (m_side == Side::Request && ended == 0)
+        layOutRequest();
+    if (m_frame.unknownCommand && ended == 1) {
+        // Without the command's layout the end of the frame cannot be found; what is known
+        // is enough to refuse it.
+        m_frame.complete = true;
+        m_inFrame = false;
+        return;
+    }
+    m_frame.fields.append(QByteArray());
+    if (m_frame.fields.size() - 1 == m_countedField) {
+        const std::optional<qint64> count = toDecimal(m_frame.fields[m_countedField - 1]);
+        if (count && *count >= 0 && *count <= MaxCountedLength)
+            m_countRemaining = *count;
+        else
+            m_frame.badCount = true;
+    }
+}
+
+void FrameParser::layOutRequest()
+{
+    const std::optional<qint64> number = toDecimal(m_frame.fields[0]);
+    const std::optional<Command> command = number ? commandFromNumber(*number) : std::nullopt;
+    if (!command) {
+        m_frame.unknownCommand = true;
+        return;
+    }
+    m_fieldCount = 2 + requestFieldCount(*command);
+    m_countedField = *command == Command::TextExchange ? CountedRequestField : -1;
+}
+
+} // namespace NetFrames
