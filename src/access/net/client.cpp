@@ -1,0 +1,348 @@
+#include "access/net/client.h"
+
+#include "core/clock.h"
+#include "core/logging.h"
+#include "core/messages.h"
+
+#include <algorithm>
+#include <climits>
+
+using NetFrames::Command;
+
+namespace {
+constexpr int FirstHandleCounter = 5;
+constexpr int LastHandleCounter = 127;
+const QByteArray greetingText = QByteArrayLiteral("KIVO");
+
+// Shared by every client of the program, so that network handles of different ports differ.
+int handleCounterValue = FirstHandleCounter;
+
+QByteArray gatewayHandle(qint32 networkHandle)
+{
+    return NetFrames::number(networkHandle & 0xFF);
+}
+
+QByteArray hexDump(const QByteArray &bytes)
+{
+    return bytes.toHex(' ');
+}
+} // namespace
+
+TClient::TClient(const QString &serverAddress, quint16 portNumber, qint32 netTimeOut)
+    : m_netTimeOut(netTimeOut)
+{
+    m_socket.setAddress(serverAddress);
+    m_socket.setPort(portNumber);
+}
+
+TClient::~TClient() = default;
+
+int TClient::handleCounter()
+{
+    return handleCounterValue;
+}
+
+void TClient::resetHandleCounter()
+{
+    handleCounterValue = FirstHandleCounter;
+}
+
+qint32 TClient::openPort(const QByteArray &portName, qint32 baud)
+{
+    const QByteArray name = NetFrames::plainText(portName);
+    const Answer answer = transact(Command::OpenBus, {name, NetFrames::number(baud)});
+    if (!answer.sent)
+        return -1;
+    if (!answer.valid) {
+        showMessage(MsgKind::Warning, QStringLiteral("BusH not valid from InitKivoBus"));
+        return -1;
+    }
+    const qint32 handle = 256 * handleCounterValue +
+                          static_cast<qint32>(*NetFrames::toDecimal(answer.frame.field(1)));
+    handleCounterValue =
+        handleCounterValue == LastHandleCounter ? FirstHandleCounter : handleCounterValue + 1;
+    if (m_busH < 0)
+        m_busH = handle;
+    m_portName = name;
+    m_baud = baud;
+    qCDebug(lcNet) << "bus" << name << "opened as" << handle;
+    return handle;
+}
+
+void TClient::closePort(qint32 handle)
+{
+    transact(Command::CloseBus, {gatewayHandle(handle)});
+}
+
+void TClient::setTimeOut(qint32 handle, qint32 milliseconds)
+{
+    m_timeOut = milliseconds;
+    transact(Command::SetTimeOut, {gatewayHandle(handle), NetFrames::number(milliseconds)});
+}
+
+qint32 TClient::getTimeOut(qint32 handle)
+{
+    const Answer answer = transact(Command::GetTimeOut, {gatewayHandle(handle)});
+    const std::optional<qint64> timeOut = NetFrames::toDecimal(answer.frame.field(1));
+    return timeOut ? static_cast<qint32>(*timeOut) : DefaultTimeOut;
+}
+
+void TClient::setRepeats(qint32 handle, qint32 repeats)
+{
+    m_repeats = repeats;
+    transact(Command::SetRepeats, {gatewayHandle(handle), NetFrames::number(repeats)});
+}
+
+void TClient::setCommFormat(qint32 handle, qint32 baud, qint32 bits, qint32 parity, qint32 stopCode,
+                            qint32 flowCode)
+{
+    transact(Command::SetCommFormat,
+             {gatewayHandle(handle), NetFrames::number(baud), NetFrames::number(bits),
+              NetFrames::number(parity), NetFrames::number(stopCode), NetFrames::number(flowCode)});
+}
+
+void TClient::setBusCommFormat(qint32 handle)
+{
+    transact(Command::SetBusCommFormat, {gatewayHandle(handle)});
+}
+
+void TClient::textExchange(qint32 handle, quint16 group, quint16 station,
+                           const QByteArray &sendText, QByteArray &received, bool option,
+                           quint16 &error, quint16 &status2)
+{
+    const Answer answer =
+        transact(Command::TextExchange,
+                 {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station),
+                  NetFrames::number(sendText.size()), sendText, NetFrames::optionFlag(option)});
+    received = answer.frame.field(2).left(TextBufferSize);
+    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(3)) : 1;
+    status2 = NetFrames::errorFromFlag(answer.frame.field(4));
+}
+
+void TClient::ramRead(qint32 handle, quint16 group, quint16 station, quint16 param, quint16 &value,
+                      quint16 &error)
+{
+    const Answer answer =
+        transact(Command::RamRead, {gatewayHandle(handle), NetFrames::number(group),
+                                    NetFrames::number(station), NetFrames::number(param)});
+    value = answer.valid ? static_cast<quint16>(*NetFrames::toDecimal(answer.frame.field(1))) : 0;
+    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(2)) : 1;
+}
+
+void TClient::eepromRead(qint32 handle, quint16 group, quint16 station, quint16 param,
+                         quint16 &value, quint16 &error)
+{
+    const Answer answer =
+        transact(Command::EEPromRead, {gatewayHandle(handle), NetFrames::number(group),
+                                       NetFrames::number(station), NetFrames::number(param)});
+    value = answer.valid ? static_cast<quint16>(*NetFrames::toDecimal(answer.frame.field(1))) : 0;
+    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(2)) : 1;
+}
+
+void TClient::ramWrite(qint32 handle, quint16 group, quint16 station, quint16 param, quint16 value,
+                       quint16 &error)
+{
+    const Answer answer =
+        transact(Command::RamWrite,
+                 {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station),
+                  NetFrames::number(param), NetFrames::number(value)});
+    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(1)) : 1;
+}
+
+void TClient::memoryWrite(qint32 handle, quint16 group, quint16 station, quint16 param,
+                          quint16 value, quint16 &error)
+{
+    const Answer answer =
+        transact(Command::MemoryWrite,
+                 {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station),
+                  NetFrames::number(param), NetFrames::number(value)});
+    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(1)) : 1;
+}
+
+void TClient::memTextExchange(qint32 handle, quint16 group, quint16 station, quint16 param,
+                              QByteArray &text1, QByteArray &text2, quint16 &error)
+{
+    const Answer answer =
+        transact(Command::MemTextExchange, {gatewayHandle(handle), NetFrames::number(group),
+                                            NetFrames::number(station), NetFrames::number(param)});
+    // The caller's buffers hold TextBufferSize bytes with the closing NUL.
+    text1 = answer.frame.field(1).left(TextBufferSize - 1);
+    text2 = answer.frame.field(2).left(TextBufferSize - 1);
+    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(3)) : 1;
+}
+
+void TClient::enquiry(qint32 handle, quint16 group, quint16 station, QByteArray &answerText,
+                      quint16 &error)
+{
+    const Answer answer =
+        transact(Command::Enquiry,
+                 {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station)});
+    answerText = answer.frame.field(1).left(EnquiryBufferSize - 1);
+    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(2)) : 1;
+}
+
+qint32 TClient::getChar(qint32, qint32 &status)
+{
+    status = 0;
+    return 0;
+}
+
+TClient::Answer TClient::transact(Command command, const QList<QByteArray> &fields)
+{
+    Answer answer;
+    if (!ensureConnection())
+        return answer;
+    ++m_sequence;
+    const QByteArray request = NetFrames::encodeRequest(command, m_sequence, fields);
+    m_socket.discardWaiting();
+    m_pending.clear();
+    qCDebug(lcNetFrames).noquote() << "->" << hexDump(request);
+    m_socket.send(request);
+    answer.sent = true;
+    readAnswer(command, answer);
+    return answer;
+}
+
+void TClient::readAnswer(Command command, Answer &answer)
+{
+    NetFrames::FrameParser parser = NetFrames::FrameParser::forAnswers(command);
+    // One deadline for the whole answer, so that a gateway sending a trickle of late
+    // answers or garbage cannot hold the caller beyond it.
+    const qint64 waitStart = Clock::instance().tickCount();
+    for (;;) {
+        if (m_pending.isEmpty()) {
+            m_pending = waitForData(waitStart);
+            if (m_pending.isEmpty()) {
+                qCDebug(lcNet) << "no answer to command" << static_cast<int>(command);
+                if (parser.frame().sequence() == m_sequence)
+                    answer.frame = parser.frame();
+                return;
+            }
+        }
+        m_pending.remove(0, parser.feed(m_pending));
+        if (!parser.hasFrame())
+            continue;
+        const NetFrames::AnswerCheck check =
+            NetFrames::checkAnswer(parser.frame(), command, m_sequence);
+        if (check == NetFrames::AnswerCheck::Late) {
+            qCDebug(lcNet) << "late answer dropped";
+            parser.next();
+            continue;
+        }
+        if (check == NetFrames::AnswerCheck::Failed)
+            qCDebug(lcNet) << "invalid answer to command" << static_cast<int>(command);
+        answer.valid = check == NetFrames::AnswerCheck::Valid;
+        answer.frame = parser.frame();
+        return;
+    }
+}
+
+QByteArray TClient::waitForData(qint64 waitStart)
+{
+    const qint64 limit = std::max<qint64>(0, qint64(m_netTimeOut) + ExtraWaitMs);
+    bool readable = false;
+    for (;;) {
+        const QByteArray data = m_socket.readAvailable();
+        if (!data.isEmpty()) {
+            qCDebug(lcNetFrames).noquote() << "<-" << hexDump(data);
+            return data;
+        }
+        m_socket.processEvents();
+        if (m_socket.handle() < 0)
+            return {};
+        // Readable yet nothing taken: more is waiting than one read hands over. Do not spin.
+        if (readable)
+            Clock::instance().sleep(1);
+        const qint64 elapsed = Clock::instance().tickCount() - waitStart;
+        if (elapsed < 0 || elapsed >= limit)
+            return {};
+        readable =
+            m_socket.waitReadable(static_cast<int>(std::min<qint64>(limit - elapsed, INT_MAX)));
+        if (!readable)
+            return {};
+    }
+}
+
+bool TClient::ensureConnection()
+{
+    if (m_socket.state() == TClientSocket::Connected ||
+        m_socket.state() == TClientSocket::Reopening) {
+        // Whatever is still waiting belongs to nobody; once it is gone a close by the
+        // gateway shows.
+        m_socket.discardWaiting();
+        m_socket.processEvents();
+        if (m_socket.handle() < 0)
+            m_socket.setState(TClientSocket::ConnectionLost);
+    }
+    switch (m_socket.state()) {
+    case TClientSocket::Connected:
+    case TClientSocket::Reopening:
+        return true;
+    case TClientSocket::NeverConnected:
+        if (connectAndGreet()) {
+            m_socket.setState(TClientSocket::Connected);
+            return true;
+        }
+        m_socket.close();
+        m_socket.setState(TClientSocket::NeverConnected);
+        showMessage(MsgKind::Warning, QStringLiteral("Can not connect to Server"));
+        return false;
+    default:
+        // Lost during the re-opening itself: that re-opening fails, the next operation tries
+        // again.
+        if (m_reopening)
+            return false;
+        if (!connectAndGreet()) {
+            m_socket.close();
+            m_socket.setState(TClientSocket::ConnectionLost);
+            return false;
+        }
+        // Nothing was opened on the old connection: nothing to open again.
+        if (m_busH < 0) {
+            m_socket.setState(TClientSocket::Connected);
+            return true;
+        }
+        m_socket.setState(TClientSocket::Reopening);
+        return reopen();
+    }
+}
+
+bool TClient::connectAndGreet()
+{
+    m_socket.discardWaiting();
+    m_pending.clear();
+    m_socket.connectToServer();
+    const qint64 waitStart = Clock::instance().tickCount();
+    QByteArray greeting;
+    while (greeting.size() < greetingText.size() && greetingText.startsWith(greeting)) {
+        const QByteArray data = waitForData(waitStart);
+        if (data.isEmpty())
+            break;
+        greeting += data;
+    }
+    qCDebug(lcNet) << "greeting" << greeting;
+    return greeting == greetingText;
+}
+
+bool TClient::reopen()
+{
+    m_reopening = true;
+    const qint32 handle = openPort(m_portName, m_baud);
+    if (handle >= 0) {
+        if ((handle & 0xFF) == (m_busH & 0xFF)) {
+            setRepeats(handle, m_repeats);
+            setTimeOut(handle, m_timeOut);
+        } else {
+            closePort(handle);
+        }
+    }
+    m_reopening = false;
+    if (handle < 0 || m_socket.handle() < 0) {
+        m_socket.close();
+        m_socket.setState(TClientSocket::ConnectionLost);
+        return false;
+    }
+    qCDebug(lcNet) << "bus opened again as" << handle << "for" << m_busH;
+    m_socket.setState(TClientSocket::Connected);
+    return true;
+}
