@@ -1,0 +1,31 @@
+#pragma once
+
+#include "gatewayserver.h"
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+// What the kivo-gateway command line asks for.
+struct GatewaySettings
+{
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = 1024;
+    // The simulated bus image to serve; empty for the default driver.
+    QString busFile;
+    // A driver library to serve instead.
+    QString driverLibrary;
+    GatewayFaults faults;
+};
+
+struct GatewayCommandLine
+{
+    GatewaySettings settings;
+    bool helpRequested = false;
+    QString helpText;
+    // Set when the command line is wrong.
+    QString errorText;
+};
+
+// Reads arguments (the program name first).
+GatewayCommandLine parseGatewayCommandLine(const QStringList &arguments);
