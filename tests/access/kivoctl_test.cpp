@@ -1,0 +1,183 @@
+#include "access/kivosystem.h"
+#include "access/simulatedbus.h"
+#include "kivoctl.h"
+#include "support/testseams.h"
+
+#include <QProcess>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList words(const char *line)
+{
+    return QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts);
+}
+
+TEST(KivoctlArguments, AcceptsCommandsAndOptions)
+{
+    const KivoctlRequest request = parseKivoctlArguments(
+        words("--port com3 --baud 9600 --format 8o1 --timeout 200 --repeats 4 read R 0.1.10"));
+    EXPECT_EQ(request.options.port, QStringLiteral("COM3"));
+    EXPECT_EQ(request.options.baud, 9600);
+    EXPECT_EQ(request.options.parity, 1);
+    EXPECT_EQ(request.options.timeOut, 200);
+    EXPECT_EQ(request.options.repeats, 4);
+    EXPECT_TRUE(request.action);
+
+    const KivoctlRequest defaults = parseKivoctlArguments(words("enquiry 0.1"));
+    EXPECT_EQ(defaults.options.port, QStringLiteral("COM2"));
+    EXPECT_EQ(defaults.options.baud, 4800);
+    EXPECT_EQ(defaults.options.parity, 2);
+    EXPECT_FALSE(defaults.options.timeOut);
+    EXPECT_FALSE(defaults.options.repeats);
+
+    EXPECT_TRUE(parseKivoctlArguments(words("--help")).helpRequested);
+}
+
+TEST(KivoctlArguments, RefusesWrongArguments)
+{
+    const char *wrong[] = {
+        "",
+        "fly 0.1",
+        "read R",
+        "read R 0.1.10 extra",
+        "read X 0.1.10",
+        "read R 0.1",
+        "read R 64.1.10",
+        "read R 0.1.65536",
+        "read R a.b.c",
+        "write P 0.1.10 65536",
+        "write P 0.1.10 -1",
+        "write P 0.1.10 ten",
+        "enquiry 0.1.2",
+        "--port COM0 read R 0.1.1",
+        "--port LPT1 read R 0.1.1",
+        "--baud 1000 read R 0.1.1",
+        "--format 7e2 read R 0.1.1",
+        "--timeout 0 read R 0.1.1",
+        "--repeats 0 read R 0.1.1",
+        "--bus a.json --driver b.so read R 0.1.1",
+        "--colour red read R 0.1.1",
+        "--port",
+    };
+    for (const char *line : wrong)
+        EXPECT_THROW(parseKivoctlArguments(words(line)), KivoctlUsageError) << line;
+}
+
+TEST(KivoctlArguments, WriteValueTakesDecimalAndHexadecimal)
+{
+    SimulatedBus bus(QJsonObject{});
+    bus.setRamValue(0, 1, 0, 0);
+    TKivoSystemType system(bus);
+    for (const auto &[text, expected] :
+         {std::pair{"65535", 65535}, {"$1F", 31}, {"0x10", 16}, {"0", 0}}) {
+        const KivoctlRequest request =
+            parseKivoctlArguments({QStringLiteral("write"), QStringLiteral("R"),
+                                   QStringLiteral("0.1.7"), QLatin1String(text)});
+        QString output;
+        QTextStream out(&output);
+        QString errors;
+        QTextStream err(&errors);
+        EXPECT_EQ(runKivoctl(request, system, out, err), KivoctlDone) << text;
+        EXPECT_EQ(output, QStringLiteral("0.1.7 = %1\n").arg(expected));
+        EXPECT_EQ(bus.ramValue(0, 1, 7), expected);
+    }
+}
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun kivoctl(const QStringList &arguments, const QProcessEnvironment &environment = {})
+{
+    QProcess process;
+    QProcessEnvironment env =
+        environment.isEmpty() ? QProcessEnvironment::systemEnvironment() : environment;
+    env.remove(QStringLiteral("KIVO_DRIVER"));
+    env.remove(QStringLiteral("KIVO_SIM"));
+    process.setProcessEnvironment(env);
+    process.start(binPath(QStringLiteral("kivoctl")), arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QStringList onFixture(const char *line)
+{
+    return QStringList{QStringLiteral("--bus"), testDataPath(QStringLiteral("bus/kivoctl.json"))} +
+           words(line);
+}
+
+TEST(Kivoctl, ReadsWritesAndEnquiresOnTheSimulatedBus)
+{
+    const struct
+    {
+        const char *line;
+        int exitCode;
+        const char *out;
+    } cases[] = {
+        {"read R 0.1.10", 0, "0.1.10 = 1234\n"},
+        {"read r 0.1.11", 0, "0.1.11 = 65535\n"},
+        {"read P 0.1.300", 0, "0.1.300 = 16706\n"},
+        {"read R 0.1.999", 0, "0.1.999 = 0\n"},
+        {"read R 2.5.10", 1, "2.5.10 error 1\n"},
+        {"read P 9.9.1", 1, "9.9.1 error 1\n"},
+        {"write R 0.1.20 $FF", 0, "0.1.20 = 255\n"},
+        {"--port COM7 --baud 19200 write P 0.1.300 0x10", 0, "0.1.300 = 16\n"},
+        {"write R 2.5.20 1", 1, "2.5.20 error 1\n"},
+        {"enquiry 0.1", 0, "ABC module 1.0\n"},
+        {"enquiry 2.5", 1, "2.5 error 1\n"},
+    };
+    for (const auto &c : cases) {
+        const ToolRun run = kivoctl(onFixture(c.line));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.line << "\n" << run.err.toStdString();
+        EXPECT_EQ(run.out, QLatin1String(c.out)) << c.line;
+    }
+}
+
+TEST(Kivoctl, WrongArgumentsPrintTheUsageAndExitWithTwo)
+{
+    for (const char *line : {"read R 0.1", "write R 0.1.1 70000", "--port COM12 read R 0.1.1"}) {
+        const ToolRun run = kivoctl(onFixture(line));
+        EXPECT_EQ(run.exitCode, 2) << line;
+        EXPECT_TRUE(run.out.isEmpty()) << line;
+        EXPECT_TRUE(run.err.contains(QLatin1String("Usage: kivoctl"))) << line;
+    }
+    const ToolRun missingImage = kivoctl(words("--bus /nonexistent/bus.json read R 0.1.1"));
+    EXPECT_EQ(missingImage.exitCode, 2);
+    EXPECT_TRUE(missingImage.err.contains(QLatin1String("/nonexistent/bus.json")));
+}
+
+TEST(Kivoctl, TakesTheDriverLibraryFromTheEnvironmentOrItsOption)
+{
+    const ToolRun option =
+        kivoctl(QStringList{QStringLiteral("--driver"), QStringLiteral(KIVO_TEST_DRIVER)} +
+                words("read R 0.1.4"));
+    EXPECT_EQ(option.exitCode, 0) << option.err.toStdString();
+    EXPECT_EQ(option.out, QStringLiteral("0.1.4 = 12\n"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PANO_MESSAGES"), QStringLiteral("stderr"));
+    QProcess process;
+    env.insert(QStringLiteral("KIVO_DRIVER"), QStringLiteral(KIVO_TEST_DRIVER));
+    process.setProcessEnvironment(env);
+    process.start(binPath(QStringLiteral("kivoctl")), words("read P 0.1.4"));
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardOutput(), "0.1.4 = 11\n");
+
+    const ToolRun missing = kivoctl(words("--driver /nonexistent/libdriver.so read R 0.1.1"));
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains(QLatin1String("/nonexistent/libdriver.so")));
+}
+
+} // namespace
