@@ -80,6 +80,7 @@ void GatewayServer::acceptConnections()
 void GatewayServer::receive(QTcpSocket *socket)
 {
     const QByteArray data = socket->readAll();
+    qCDebug(lcNetFrames).noquote() << "gateway <-" << data.toHex(' ');
     QByteArrayView rest(data);
     while (!rest.isEmpty()) {
         auto found = m_connections.find(socket);
@@ -136,6 +137,7 @@ void GatewayServer::answer(QTcpSocket *socket, const NetFrames::Frame &request)
 
 void GatewayServer::sendAnswer(QTcpSocket *socket, const QByteArray &bytes, bool drop)
 {
+    qCDebug(lcNetFrames).noquote() << "gateway ->" << bytes.toHex(' ');
     socket->write(bytes);
     socket->flush();
     if (drop) {

@@ -28,6 +28,12 @@ QByteArray hexDump(const QByteArray &bytes)
 }
 } // namespace
 
+std::unique_ptr<BusDriver> createNetClient(const QString &serverAddress, quint16 portNumber,
+                                           qint32 netTimeOut)
+{
+    return std::make_unique<TClient>(serverAddress, portNumber, netTimeOut);
+}
+
 TClient::TClient(const QString &serverAddress, quint16 portNumber, qint32 netTimeOut)
     : m_netTimeOut(netTimeOut)
 {

@@ -5,6 +5,7 @@
 #include "access/net/frames.h"
 
 #include <QString>
+#include <memory>
 
 // The network client of one Net port: turns each bus operation into one request frame to the
 // gateway and waits for its answer, blocking the caller. The connection is made by the first
@@ -100,3 +101,7 @@ private:
     QByteArray m_pending;
     bool m_reopening = false;
 };
+
+// A network client for the bus system's Net ports; the signature of its client factory.
+std::unique_ptr<BusDriver> createNetClient(const QString &serverAddress, quint16 portNumber,
+                                           qint32 netTimeOut);

@@ -44,6 +44,33 @@ QList<NetFrames::Frame> readAnswers(QTcpSocket &socket, const QList<Command> &co
     return answers;
 }
 
+// Starts the built gateway on a free loopback port; the port it reports, or 0.
+quint16 startGatewayProgram(QProcess &gateway, QStringList arguments)
+{
+    arguments << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
+    gateway.start(binPath(QStringLiteral("kivo-gateway")), arguments);
+    if (!gateway.waitForStarted(5000))
+        return 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (!gateway.canReadLine() && timer.elapsed() < 10000 &&
+           gateway.state() == QProcess::Running)
+        gateway.waitForReadyRead(100);
+    const QString listening = QString::fromLatin1(gateway.readLine()).trimmed();
+    if (!listening.startsWith(QLatin1String("127.0.0.1:")))
+        return 0;
+    return listening.section(u':', 1).toUShort();
+}
+
+// A RAM read that must succeed; its value.
+quint16 readWord(TClient &client, qint32 handle, quint16 group, quint16 station, quint16 param)
+{
+    quint16 value = 0, error = 1;
+    client.ramRead(handle, group, station, param, value, error);
+    EXPECT_EQ(error, 0);
+    return value;
+}
+
 const int firstOwner = 1;
 const int secondOwner = 2;
 } // namespace
@@ -221,30 +248,33 @@ TEST(GatewayProgram, ServesABusImageOnAFreePort)
     file.close();
 
     QProcess gateway;
-    gateway.start(binPath(QStringLiteral("kivo-gateway")),
-                  {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                   QStringLiteral("--bus"), image});
-    ASSERT_TRUE(gateway.waitForStarted(5000));
-    QElapsedTimer timer;
-    timer.start();
-    while (!gateway.canReadLine() && timer.elapsed() < 10000)
-        gateway.waitForReadyRead(100);
-    const QString listening = QString::fromLatin1(gateway.readLine()).trimmed();
-    ASSERT_TRUE(listening.startsWith(QLatin1String("127.0.0.1:"))) << listening.toStdString();
-    const quint16 port = listening.section(u':', 1).toUShort();
+    const quint16 port = startGatewayProgram(gateway, {QStringLiteral("--bus"), image});
     ASSERT_NE(port, 0);
-
     ScriptedMessages messages;
     TClient client(QStringLiteral("127.0.0.1"), port, 2000);
     const qint32 handle = client.openPort("COM1", 4800);
     ASSERT_GT(handle, 1000);
-    quint16 value = 0, error = 1;
-    client.ramRead(handle, 1, 2, 300, value, error);
-    EXPECT_EQ(value, 1234);
-    EXPECT_EQ(error, 0);
+    EXPECT_EQ(readWord(client, handle, 1, 2, 300), 1234);
+    quint16 value = 0, error = 0;
     client.ramRead(handle, 9, 9, 300, value, error);
     EXPECT_NE(error, 0);
     EXPECT_TRUE(messages.shown.isEmpty());
+
+    gateway.kill();
+    gateway.waitForFinished(5000);
+}
+
+TEST(GatewayProgram, ServesADriverLibrary)
+{
+    QProcess gateway;
+    const quint16 port = startGatewayProgram(
+        gateway, {QStringLiteral("--driver"), QStringLiteral(KIVO_TEST_DRIVER)});
+    ASSERT_NE(port, 0);
+    TClient client(QStringLiteral("127.0.0.1"), port, 2000);
+    const qint32 handle = client.openPort("COM3", 4800);
+    ASSERT_GT(handle, 1000);
+    // The test driver's module 0.1 holds three times the parameter number.
+    EXPECT_EQ(readWord(client, handle, 0, 1, 100), 300);
 
     gateway.kill();
     gateway.waitForFinished(5000);

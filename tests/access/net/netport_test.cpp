@@ -22,13 +22,6 @@ QJsonObject gatewayImage()
         .object();
 }
 
-NetClientFactory clientFactory()
-{
-    return [](const QString &serverAddress, quint16 portNumber, qint32 netTimeOut) {
-        return std::make_unique<TClient>(serverAddress, portNumber, netTimeOut);
-    };
-}
-
 class NetPortTest : public ::testing::Test
 {
 protected:
@@ -38,7 +31,7 @@ protected:
     SimulatedBus gatewayBus{gatewayImage()};
     InProcessGateway gateway{gatewayBus};
     FakeBus localDriver;
-    TKivoSystemType system{localDriver, clientFactory()};
+    TKivoSystemType system{localDriver, createNetClient};
 };
 } // namespace
 
