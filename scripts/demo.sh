@@ -5,7 +5,6 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 build_dir="${PANO_BUILD_DIR:-build}"
 page="$(pwd)/examples/demo/demo.dff"
-cp "$build_dir/examples/demo/demo.dff" "$page" 2>/dev/null || true
 export KIVO_SIM="${KIVO_SIM:-$(pwd)/examples/demo/bus.json}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build_dir/bin/PkViewer" "$page" "$@"

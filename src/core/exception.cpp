@@ -3,8 +3,7 @@
 Exception::Exception(QString message)
     : m_message(std::move(message))
     , m_what(m_message.toUtf8())
-{
-}
+{}
 
 bool tryStrToInt(const QString &text, qint32 &value)
 {

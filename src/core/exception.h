@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <exception>
 
 // The base of every exception the viewer raises on purpose. Setters that refuse a value,
@@ -57,7 +56,8 @@ public:
 };
 
 // Integer conversion with the run-time library's syntax: optional sign, decimal digits or
-// "$" followed by hexadecimal digits. Throws EConvertError("'<text>' is not a valid integer value").
+// "$" followed by hexadecimal digits. Throws EConvertError("'<text>' is not a valid integer
+// value").
 qint32 strToInt(const QString &text);
 // The same without throwing.
 bool tryStrToInt(const QString &text, qint32 &value);

@@ -24,9 +24,8 @@ void MessageService::install(MessageService *service)
 
 bool MessageService::stderrRequested()
 {
-    return qEnvironmentVariable("PANO_MESSAGES").compare(QLatin1String("stderr"),
-                                                          Qt::CaseInsensitive)
-           == 0;
+    return qEnvironmentVariable("PANO_MESSAGES")
+               .compare(QLatin1String("stderr"), Qt::CaseInsensitive) == 0;
 }
 
 MsgAnswer showMessage(MsgKind kind, const QString &text, MsgButtons buttons, const QString &title)
@@ -59,8 +58,11 @@ MsgAnswer StderrMessages::show(MsgKind kind, const QString &text, MsgButtons but
 {
     // Multi-line texts stay on one line so that each message is one line of the output.
     QString oneLine = text;
-    oneLine.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-    const QByteArray line = (msgKindName(kind) + QLatin1String(": ") + oneLine).toLocal8Bit() + '\n';
+    oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "))
+        .replace(u'\r', u' ')
+        .replace(u'\n', u' ');
+    const QByteArray line =
+        (msgKindName(kind) + QLatin1String(": ") + oneLine).toLocal8Bit() + '\n';
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     std::fflush(stderr);
     return firstButton(buttons);

@@ -5,9 +5,26 @@
 
 // Every modal message box of the viewer goes through the one MessageService, so that tests
 // can answer them and scripted runs can read them on standard error.
-enum class MsgKind { Information, Warning, Error, Confirmation };
-enum class MsgButtons { Ok, OkCancel, YesNo };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
+enum class MsgKind
+{
+    Information,
+    Warning,
+    Error,
+    Confirmation
+};
+enum class MsgButtons
+{
+    Ok,
+    OkCancel,
+    YesNo
+};
+enum class MsgAnswer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
 
 class MessageService
 {

@@ -85,8 +85,8 @@ QString resolve(const QString &path)
                                                     : current + sep + part;
         if (!QFileInfo::exists(candidate)) {
             const QStringList entries = QDir(current.isEmpty() ? QStringLiteral(".") : current)
-                                            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot
-                                                       | QDir::Hidden | QDir::System);
+                                            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                       QDir::Hidden | QDir::System);
             auto it = std::find_if(entries.begin(), entries.end(), [&](const QString &e) {
                 return e.compare(part, Qt::CaseInsensitive) == 0;
             });

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 
 // The viewer's global run state, set by start-up and read by components at run time.

@@ -2,6 +2,8 @@
 
 #include "core/exception.h"
 
+#include <stdexcept>
+
 bool PropInfo::hasWriteAccess() const
 {
     switch (kind) {
@@ -28,8 +30,7 @@ ClassInfo::ClassInfo(QByteArray name, const ClassInfo *parent, Factory factory)
     : m_name(std::move(name))
     , m_parent(parent)
     , m_factory(std::move(factory))
-{
-}
+{}
 
 bool ClassInfo::inheritsFrom(const ClassInfo &other) const
 {
@@ -77,9 +78,26 @@ bool ClassInfo::publishesMethod(QByteArrayView method) const
     return false;
 }
 
+const PropInfo *ClassInfo::findUnpublished(QByteArrayView name) const
+{
+    for (const ClassInfo *c = this; c; c = c->m_parent) {
+        for (const PropInfo &p : c->m_unpublished) {
+            if (QByteArrayView(p.name).compare(name, Qt::CaseInsensitive) == 0)
+                return &p;
+        }
+    }
+    return nullptr;
+}
+
 namespace ClassInfoDetail {
 void throwInvalidValue()
 {
     throw Exception(QStringLiteral("Invalid property value"));
+}
+
+void throwUnknownProperty(const QByteArray &className, const char *name)
+{
+    throw std::logic_error(std::string("class ") + className.constData() +
+                           " publishes an undeclared property " + name);
 }
 } // namespace ClassInfoDetail

@@ -15,14 +15,25 @@
 #include "page/typeinfo.h"
 
 #include <QList>
-
 #include <functional>
 #include <optional>
 #include <type_traits>
 
 class TCollection;
 
-enum class PropKind { Integer, Char, Enumeration, Float, String, Set, Component, Object, Collection, Event };
+enum class PropKind
+{
+    Integer,
+    Char,
+    Enumeration,
+    Float,
+    String,
+    Set,
+    Component,
+    Object,
+    Collection,
+    Event
+};
 
 struct PropInfo
 {
@@ -69,34 +80,34 @@ public:
 
     bool publishesMethod(QByteArrayView method) const;
 
+    // A property this class or an ancestor declares without publishing it; subclasses publish
+    // such properties by name (ClassBuilder::publish).
+    const PropInfo *findUnpublished(QByteArrayView name) const;
+
 private:
-    template<class T, class Base>
-    friend class ClassBuilder;
+    template<class T, class Base> friend class ClassBuilder;
 
     QByteArray m_name;
     const ClassInfo *m_parent;
     Factory m_factory;
     QList<PropInfo> m_properties;
+    QList<PropInfo> m_unpublished;
     QList<QByteArray> m_methods;
 };
 
 namespace ClassInfoDetail {
 
-template<class F>
-struct SetterArg;
-template<class C, class A>
-struct SetterArg<void (C::*)(A)>
+template<class F> struct SetterArg;
+template<class C, class A> struct SetterArg<void (C::*)(A)>
 {
     using type = std::remove_cvref_t<A>;
 };
-template<class C, class A>
-struct SetterArg<bool (C::*)(A)>
+template<class C, class A> struct SetterArg<bool (C::*)(A)>
 {
     using type = std::remove_cvref_t<A>;
 };
 
-template<class T, class G>
-auto get(const G &getter, const TPersistent *object)
+template<class T, class G> auto get(const G &getter, const TPersistent *object)
 {
     const T *t = static_cast<const T *>(object);
     if constexpr (std::is_member_function_pointer_v<G>)
@@ -105,8 +116,7 @@ auto get(const G &getter, const TPersistent *object)
         return getter(*t);
 }
 
-template<class T, class S, class V>
-void set(const S &setter, TPersistent *object, V &&value)
+template<class T, class S, class V> void set(const S &setter, TPersistent *object, V &&value)
 {
     T *t = static_cast<T *>(object);
     if constexpr (std::is_member_function_pointer_v<S>)
@@ -117,10 +127,11 @@ void set(const S &setter, TPersistent *object, V &&value)
 
 // The value type a setter takes: from a member function's parameter, or Fallback for lambdas.
 template<class S, class Fallback>
-using SetterValue = typename std::conditional_t<std::is_member_function_pointer_v<S>,
-                                                SetterArg<S>, std::type_identity<Fallback>>::type;
+using SetterValue = typename std::conditional_t<std::is_member_function_pointer_v<S>, SetterArg<S>,
+                                                std::type_identity<Fallback>>::type;
 
 [[noreturn]] void throwInvalidValue();
+[[noreturn]] void throwUnknownProperty(const QByteArray &className, const char *name);
 
 } // namespace ClassInfoDetail
 
@@ -129,22 +140,19 @@ using SetterValue = typename std::conditional_t<std::is_member_function_pointer_
 //   const ClassInfo &TKivoBus::staticClassInfo()
 //   {
 //       static const ClassInfo info = ClassBuilder<TKivoBus, TComponent>("TKivoBus")
-//           .enumeration("CommPort", commPortEnum(), &TKivoBus::CommPort, &TKivoBus::SetCommPort, 1)
-//           .integer("Repeats", &TKivoBus::Repeats, &TKivoBus::SetRepeats, 1)
-//           .build();
+//           .enumeration("CommPort", commPortEnum(), &TKivoBus::CommPort, &TKivoBus::SetCommPort,
+//           1) .integer("Repeats", &TKivoBus::Repeats, &TKivoBus::SetRepeats, 1) .build();
 //       return info;
 //   }
 //
 // Getters are member functions or callables taking const T&; setters member functions or
 // callables taking T& and the value; nullptr as setter makes a read-only property.
-template<class T, class Base>
-class ClassBuilder
+template<class T, class Base> class ClassBuilder
 {
 public:
     explicit ClassBuilder(const char *name)
         : m_info(name, &Base::staticClassInfo(), factory())
-    {
-    }
+    {}
 
     template<class G, class S>
     ClassBuilder &integer(const char *name, G getter, S setter,
@@ -208,8 +216,7 @@ public:
         return add(std::move(p));
     }
 
-    template<class G, class S>
-    ClassBuilder &floating(const char *name, G getter, S setter)
+    template<class G, class S> ClassBuilder &floating(const char *name, G getter, S setter)
     {
         PropInfo p;
         p.name = name;
@@ -226,8 +233,7 @@ public:
         return add(std::move(p));
     }
 
-    template<class G, class S>
-    ClassBuilder &string(const char *name, G getter, S setter)
+    template<class G, class S> ClassBuilder &string(const char *name, G getter, S setter)
     {
         PropInfo p;
         p.name = name;
@@ -245,8 +251,7 @@ public:
 
     // A reference to another component of the page, stored by name. The setter's pointer type
     // decides which components it accepts.
-    template<class G, class S>
-    ClassBuilder &component(const char *name, G getter, S setter)
+    template<class G, class S> ClassBuilder &component(const char *name, G getter, S setter)
     {
         PropInfo p;
         p.name = name;
@@ -267,8 +272,7 @@ public:
     }
 
     // A persistent sub-object stored through its own properties ("Font.Name").
-    template<class G>
-    ClassBuilder &object(const char *name, G getter)
+    template<class G> ClassBuilder &object(const char *name, G getter)
     {
         PropInfo p;
         p.name = name;
@@ -279,11 +283,10 @@ public:
         return add(std::move(p));
     }
 
-    template<class G>
-    ClassBuilder &collection(const char *name, G getter)
+    template<class G> ClassBuilder &collection(const char *name, G getter)
     {
         object(name, getter);
-        m_info.m_properties.last().kind = PropKind::Collection;
+        last().kind = PropKind::Collection;
         return *this;
     }
 
@@ -304,13 +307,45 @@ public:
 
     // The last property is stored only when predicate says so (for example a font that does
     // not follow the parent's font).
-    template<class P>
-    ClassBuilder &storedIf(P predicate)
+    template<class P> ClassBuilder &storedIf(P predicate)
     {
-        m_info.m_properties.last().isStored = [predicate](const TPersistent *o) {
+        last().isStored = [predicate](const TPersistent *o) {
             return bool(ClassInfoDetail::get<T>(predicate, o));
         };
         return *this;
+    }
+
+    // Properties declared after this call are known to the class and its descendants but not
+    // published: a page cannot store them until a descendant publishes them.
+    ClassBuilder &unpublished()
+    {
+        m_unpublishedSection = true;
+        return *this;
+    }
+
+    ClassBuilder &published()
+    {
+        m_unpublishedSection = false;
+        return *this;
+    }
+
+    // Publishes a property an ancestor declared (published or not), optionally with another
+    // declared default. Throws std::logic_error for a name no ancestor declares.
+    ClassBuilder &publish(const char *name) { return add(inherited(name)); }
+
+    ClassBuilder &publish(const char *name, qint64 defaultValue)
+    {
+        PropInfo p = inherited(name);
+        p.defaultValue = defaultValue;
+        return add(std::move(p));
+    }
+
+    // Publishes an inherited property with no declared default (always stored).
+    ClassBuilder &publishNoDefault(const char *name)
+    {
+        PropInfo p = inherited(name);
+        p.defaultValue.reset();
+        return add(std::move(p));
     }
 
     ClassBuilder &method(const char *name)
@@ -328,6 +363,17 @@ private:
             return [] { return static_cast<TPersistent *>(new T); };
         else
             return {};
+    }
+
+    PropInfo inherited(const char *name) const
+    {
+        const ClassInfo *parent = m_info.parent();
+        const PropInfo *p = parent ? parent->findUnpublished(name) : nullptr;
+        if (!p && parent)
+            p = parent->findProperty(name);
+        if (!p)
+            ClassInfoDetail::throwUnknownProperty(m_info.name(), name);
+        return *p;
     }
 
     template<class G, class S>
@@ -352,9 +398,16 @@ private:
 
     ClassBuilder &add(PropInfo p)
     {
-        m_info.m_properties.append(std::move(p));
+        (m_unpublishedSection ? m_info.m_unpublished : m_info.m_properties).append(std::move(p));
         return *this;
     }
+
+    PropInfo &last()
+    {
+        return m_unpublishedSection ? m_info.m_unpublished.last() : m_info.m_properties.last();
+    }
+
+    bool m_unpublishedSection = false;
 
     ClassInfo m_info;
 };

@@ -37,8 +37,7 @@ const ClassInfo &TCollection::staticClassInfo()
 
 TCollection::TCollection(ItemFactory factory)
     : m_factory(std::move(factory))
-{
-}
+{}
 
 TCollection::~TCollection()
 {

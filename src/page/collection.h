@@ -3,7 +3,6 @@
 #include "page/persistent.h"
 
 #include <QList>
-
 #include <functional>
 #include <memory>
 

@@ -6,12 +6,11 @@
 const ClassInfo &TComponent::staticClassInfo()
 {
     // Name is written in the record header, never as a property.
-    static const ClassInfo info =
-        ClassBuilder<TComponent, TPersistent>("TComponent")
-            .string("Name", &TComponent::Name, &TComponent::SetName)
-            .storedIf([](const TComponent &) { return false; })
-            .integer("Tag", &TComponent::Tag, &TComponent::SetTag, 0)
-            .build();
+    static const ClassInfo info = ClassBuilder<TComponent, TPersistent>("TComponent")
+                                      .string("Name", &TComponent::Name, &TComponent::SetName)
+                                      .storedIf([](const TComponent &) { return false; })
+                                      .integer("Tag", &TComponent::Tag, &TComponent::SetTag, 0)
+                                      .build();
     return info;
 }
 
@@ -44,7 +43,8 @@ void TComponent::InsertComponent(TComponent *component)
     if (component->m_owner)
         component->m_owner->RemoveComponent(component);
     if (!component->m_name.isEmpty() && FindComponent(component->m_name))
-        throw Exception(QStringLiteral("A component named %1 already exists").arg(component->m_name));
+        throw Exception(
+            QStringLiteral("A component named %1 already exists").arg(component->m_name));
     m_components.append(component);
     component->m_owner = this;
     for (TComponent *sibling : std::as_const(m_components))
@@ -99,9 +99,7 @@ void TComponent::Loaded()
     m_state &= ~Loading;
 }
 
-void TComponent::getChildren(const std::function<void(TComponent *)> &, TComponent *) const
-{
-}
+void TComponent::getChildren(const std::function<void(TComponent *)> &, TComponent *) const {}
 
 QByteArray TComponent::eventMethod(QByteArrayView event) const
 {

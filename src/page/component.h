@@ -14,12 +14,17 @@ class TComponent : public TPersistent
     PAGE_CLASS
 
 public:
-    enum StateFlag {
+    enum StateFlag
+    {
         Loading = 0x01,    // between creation by the reader and Loaded
         Reading = 0x02,    // while the reader fills in its properties
         Destroying = 0x04, // inside its destructor
     };
-    enum class Operation { Insert, Remove };
+    enum class Operation
+    {
+        Insert,
+        Remove
+    };
 
     TComponent();
     ~TComponent() override;

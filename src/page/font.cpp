@@ -107,8 +107,8 @@ void TFont::Assign(const TFont &other)
 
 bool TFont::operator==(const TFont &o) const
 {
-    return m_charset == o.m_charset && m_color == o.m_color && m_height == o.m_height
-           && m_name == o.m_name && m_pitch == o.m_pitch && m_style == o.m_style;
+    return m_charset == o.m_charset && m_color == o.m_color && m_height == o.m_height &&
+           m_name == o.m_name && m_pitch == o.m_pitch && m_style == o.m_style;
 }
 
 void TFont::changed()

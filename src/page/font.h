@@ -13,8 +13,19 @@ class TFont : public TPersistent
     PAGE_CLASS
 
 public:
-    enum Style { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-    enum Pitch { fpDefault, fpVariable, fpFixed };
+    enum Style
+    {
+        fsBold = 1,
+        fsItalic = 2,
+        fsUnderline = 4,
+        fsStrikeOut = 8
+    };
+    enum Pitch
+    {
+        fpDefault,
+        fpVariable,
+        fpFixed
+    };
 
     TFont();
 

@@ -16,9 +16,7 @@ QByteArray TPersistent::className() const
     return classInfo().name();
 }
 
-void TPersistent::defineProperties(Filer &)
-{
-}
+void TPersistent::defineProperties(Filer &) {}
 
 namespace StreamValues {
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 class ClassInfo;
@@ -14,7 +13,10 @@ class ClassInfo;
 #define PAGE_CLASS                                                                                 \
 public:                                                                                            \
     static const ClassInfo &staticClassInfo();                                                     \
-    const ClassInfo &classInfo() const override { return staticClassInfo(); }                      \
+    const ClassInfo &classInfo() const override                                                    \
+    {                                                                                              \
+        return staticClassInfo();                                                                  \
+    }                                                                                              \
                                                                                                    \
 private:
 

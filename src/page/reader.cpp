@@ -26,8 +26,7 @@ public:
     CustomPropertyFinder(QByteArrayView name, const StreamValue &value)
         : m_name(name)
         , m_value(value)
-    {
-    }
+    {}
 
     bool found() const { return m_found; }
 
@@ -59,14 +58,14 @@ private:
 
 TReader::TReader(const ClassRegistry &registry)
     : m_registry(registry)
-{
-}
+{}
 
 std::unique_ptr<TComponent> TReader::readRoot(const ObjectRecord &record)
 {
     const ClassInfo *info = m_registry.find(record.className);
     if (!info || !info->canCreate())
-        throw EClassNotFound(QStringLiteral("Class %1 not found").arg(QString::fromLatin1(record.className)));
+        throw EClassNotFound(
+            QStringLiteral("Class %1 not found").arg(QString::fromLatin1(record.className)));
     std::unique_ptr<TPersistent> created(info->create());
     auto *root = dynamic_cast<TComponent *>(created.get());
     if (!root)
@@ -81,7 +80,8 @@ void TReader::readRootInto(TComponent *root, const ObjectRecord &record)
 {
     const ClassInfo *info = m_registry.find(record.className);
     if (!info || !root->classInfo().inheritsFrom(*info))
-        throw EClassNotFound(QStringLiteral("Class %1 not found").arg(QString::fromLatin1(record.className)));
+        throw EClassNotFound(
+            QStringLiteral("Class %1 not found").arg(QString::fromLatin1(record.className)));
     m_root = root;
     m_loaded.clear();
     m_fixups.clear();
@@ -253,7 +253,8 @@ void TReader::applyValue(TPersistent *object, const PropInfo &prop, TComponent *
     case PropKind::Event:
         if (value.tag == ValueTag::Nil) {
             prop.setString(object, QString());
-        } else if (value.tag == ValueTag::Ident && m_root->classInfo().publishesMethod(value.bytes)) {
+        } else if (value.tag == ValueTag::Ident &&
+                   m_root->classInfo().publishesMethod(value.bytes)) {
             prop.setString(object, StreamValues::decode(value.bytes));
         } else {
             invalidValue();
@@ -281,7 +282,8 @@ void TReader::readCollection(TPersistent *object, TComponent *component, const Q
         index = itemValue.index ? *itemValue.index : index + 1;
         if (index < 0) {
             error(QStringLiteral("Error reading %1.%2: %3")
-                      .arg(componentLabel(component), QString::fromLatin1(path), invalidPropertyValue));
+                      .arg(componentLabel(component), QString::fromLatin1(path),
+                           invalidPropertyValue));
             continue;
         }
         while (collection->Count() <= index)
@@ -296,7 +298,8 @@ void TReader::readCollection(TPersistent *object, TComponent *component, const Q
                 throw;
             } catch (const Exception &e) {
                 error(QStringLiteral("Error reading %1.%2: %3")
-                          .arg(componentLabel(component), QString::fromLatin1(itemPath), e.message()));
+                          .arg(componentLabel(component), QString::fromLatin1(itemPath),
+                               e.message()));
             }
         }
     }
@@ -334,7 +337,8 @@ void TReader::callLoaded()
             component->Loaded();
         } catch (const Exception &e) {
             component->setStateFlag(TComponent::Loading, false);
-            error(QStringLiteral("Error loading %1: %2").arg(componentLabel(component), e.message()));
+            error(
+                QStringLiteral("Error loading %1: %2").arg(componentLabel(component), e.message()));
         }
     }
 }

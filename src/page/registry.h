@@ -14,11 +14,7 @@ public:
     // Registers info and each of its ancestors. Registering a class again has no effect;
     // another class under a taken name throws EFilerError.
     void registerClass(const ClassInfo &info);
-    template<class T>
-    void registerClass()
-    {
-        registerClass(T::staticClassInfo());
-    }
+    template<class T> void registerClass() { registerClass(T::staticClassInfo()); }
 
     const ClassInfo *find(QByteArrayView name) const;
     bool contains(QByteArrayView name) const { return find(name) != nullptr; }

@@ -3,7 +3,6 @@
 #include "core/exception.h"
 
 #include <QtEndian>
-
 #include <cmath>
 #include <limits>
 
@@ -165,8 +164,7 @@ bool StreamValue::operator==(const StreamValue &o) const
 StreamReader::StreamReader(QByteArrayView data, qsizetype offset)
     : m_data(data)
     , m_pos(offset)
-{
-}
+{}
 
 void StreamReader::need(qsizetype count) const
 {

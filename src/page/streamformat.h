@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-
 #include <array>
 #include <optional>
 
@@ -10,7 +9,8 @@
 // of classes. The reader builds components from these records; the text form converts them
 // to and from text; nothing here loses a byte, so binary -> records -> binary is exact.
 
-enum class ValueTag : quint8 {
+enum class ValueTag : quint8
+{
     Null = 0,
     List = 1,
     Int8 = 2,
@@ -45,14 +45,14 @@ struct Extended80
 struct StreamValue
 {
     ValueTag tag = ValueTag::Null;
-    qint32 integer = 0;         // Int8, Int16, Int32
-    Extended80 real;            // Extended
-    QByteArray bytes;           // String, LString, Ident, Binary
-    QList<QByteArray> setNames; // Set
-    QList<StreamValue> list;    // List
+    qint32 integer = 0;               // Int8, Int16, Int32
+    Extended80 real;                  // Extended
+    QByteArray bytes;                 // String, LString, Ident, Binary
+    QList<QByteArray> setNames;       // Set
+    QList<StreamValue> list;          // List
     QList<CollectionItemValue> items; // Collection
 
-    static StreamValue fromInt(qint32 v);            // smallest integer tag that holds v
+    static StreamValue fromInt(qint32 v); // smallest integer tag that holds v
     static StreamValue fromFloat(long double v);
     static StreamValue fromString(const QByteArray &s); // String, or LString beyond 255 bytes
     static StreamValue fromIdent(const QByteArray &s);
@@ -81,7 +81,8 @@ struct CollectionItemValue
     bool operator==(const CollectionItemValue &) const = default;
 };
 
-enum ObjectFlag : quint8 {
+enum ObjectFlag : quint8
+{
     ObjectInherited = 0x01,
     ObjectChildPos = 0x02,
     ObjectInline = 0x04,
@@ -90,8 +91,8 @@ enum ObjectFlag : quint8 {
 struct ObjectRecord
 {
     bool hasPrefix = false;
-    quint8 flags = 0;            // low four bits of the prefix byte
-    StreamValue childPosValue;   // with ObjectChildPos: the position as stored
+    quint8 flags = 0;          // low four bits of the prefix byte
+    StreamValue childPosValue; // with ObjectChildPos: the position as stored
     QByteArray className;
     QByteArray name;
     QList<PropertyEntry> properties;

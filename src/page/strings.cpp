@@ -11,8 +11,7 @@ const ClassInfo &TStrings::staticClassInfo()
 
 TStrings::TStrings(QStringList lines)
     : m_lines(std::move(lines))
-{
-}
+{}
 
 void TStrings::setLines(const QStringList &lines)
 {

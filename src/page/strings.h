@@ -3,7 +3,6 @@
 #include "page/persistent.h"
 
 #include <QStringList>
-
 #include <functional>
 
 // A list of text lines published as a property ("Items", "Lines"); its lines are stored as

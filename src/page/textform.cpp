@@ -16,8 +16,7 @@ public:
     CNumericLocale()
         : m_c(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr)))
         , m_previous(m_c ? uselocale(m_c) : static_cast<locale_t>(nullptr))
-    {
-    }
+    {}
     ~CNumericLocale()
     {
         if (m_c) {
@@ -164,7 +163,8 @@ private:
             const auto c = static_cast<quint8>(s[i]);
             if (c >= 32) {
                 result += '\'';
-                while (i < s.size() && static_cast<quint8>(s[i]) >= 32 && i - lineStart < lineLength) {
+                while (i < s.size() && static_cast<quint8>(s[i]) >= 32 &&
+                       i - lineStart < lineLength) {
                     if (s[i] == '\'')
                         result += '\'';
                     result += s[i];
@@ -187,7 +187,15 @@ private:
 
 // --- parser ---------------------------------------------------------------------------------
 
-enum class Token { End, Symbol, Identifier, Integer, Float, String };
+enum class Token
+{
+    End,
+    Symbol,
+    Identifier,
+    Integer,
+    Float,
+    String
+};
 
 class TextParser
 {
@@ -406,7 +414,8 @@ private:
 
     [[noreturn]] void error(const QByteArray &what) const
     {
-        throw EParserError(QStringLiteral("Line %1: %2").arg(m_line).arg(QString::fromLatin1(what)));
+        throw EParserError(
+            QStringLiteral("Line %1: %2").arg(m_line).arg(QString::fromLatin1(what)));
     }
 
     char peek(qsizetype offset = 0) const
@@ -414,7 +423,10 @@ private:
         return m_pos + offset < m_text.size() ? m_text[m_pos + offset] : '\0';
     }
 
-    static bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+    static bool isIdentStart(char c)
+    {
+        return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+    }
     static bool isIdentChar(char c)
     {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
@@ -438,8 +450,8 @@ private:
                 ++m_pos;
             m_ident = m_text.mid(start, m_pos - start);
             m_token = Token::Identifier;
-            if (m_ident.compare("INF", Qt::CaseInsensitive) == 0
-                || m_ident.compare("NAN", Qt::CaseInsensitive) == 0) {
+            if (m_ident.compare("INF", Qt::CaseInsensitive) == 0 ||
+                m_ident.compare("NAN", Qt::CaseInsensitive) == 0) {
                 m_float = std::strtold(m_ident.constData(), nullptr);
                 m_token = Token::Float;
             }
@@ -449,9 +461,9 @@ private:
             readString();
             return;
         }
-        if (c == '$' || std::isdigit(static_cast<unsigned char>(c))
-            || (c == '-' && (std::isdigit(static_cast<unsigned char>(peek(1))) || peek(1) == '$'
-                             || std::toupper(peek(1)) == 'I'))) {
+        if (c == '$' || std::isdigit(static_cast<unsigned char>(c)) ||
+            (c == '-' && (std::isdigit(static_cast<unsigned char>(peek(1))) || peek(1) == '$' ||
+                          std::toupper(peek(1)) == 'I'))) {
             readNumber();
             return;
         }
@@ -531,10 +543,9 @@ private:
             while (std::isdigit(static_cast<unsigned char>(peek())))
                 ++m_pos;
         }
-        if (std::toupper(peek()) == 'E'
-            && (std::isdigit(static_cast<unsigned char>(peek(1)))
-                || ((peek(1) == '-' || peek(1) == '+')
-                    && std::isdigit(static_cast<unsigned char>(peek(2)))))) {
+        if (std::toupper(peek()) == 'E' && (std::isdigit(static_cast<unsigned char>(peek(1))) ||
+                                            ((peek(1) == '-' || peek(1) == '+') &&
+                                             std::isdigit(static_cast<unsigned char>(peek(2)))))) {
             isFloat = true;
             m_pos += 2;
             while (std::isdigit(static_cast<unsigned char>(peek())))

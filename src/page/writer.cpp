@@ -13,8 +13,7 @@ public:
     CustomPropertyWriter(QList<PropertyEntry> &out, const QByteArray &prefix)
         : m_out(out)
         , m_prefix(prefix)
-    {
-    }
+    {}
 
     void defineProperty(const char *name, ReadValue, WriteValue write, bool hasData) override
     {
@@ -22,7 +21,8 @@ public:
             m_out.append({m_prefix + name, write()});
     }
 
-    void defineBinaryProperty(const char *name, ReadBinary, WriteBinary write, bool hasData) override
+    void defineBinaryProperty(const char *name, ReadBinary, WriteBinary write,
+                              bool hasData) override
     {
         if (hasData && write)
             m_out.append({m_prefix + name, StreamValue::fromBinary(write())});

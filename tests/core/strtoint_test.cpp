@@ -10,11 +10,13 @@ TEST(StrToInt, AcceptsTheRunTimeLibrarySyntax)
         bool ok;
         qint32 value;
     } cases[] = {
-        {"12", true, 12},        {"-7", true, -7},          {"+3", true, 3},
-        {"$FF", true, 255},      {"0x10", true, 16},        {"-$10", true, -16},
-        {"$FFFFFFFF", true, -1}, {"2147483647", true, INT32_MAX},
-        {"2147483648", false, 0}, {"", false, 0},           {"a", false, 0},
-        {"1a", false, 0},        {"$", false, 0},           {"--1", false, 0},
+        {"12", true, 12},         {"-7", true, -7},
+        {"+3", true, 3},          {"$FF", true, 255},
+        {"0x10", true, 16},       {"-$10", true, -16},
+        {"$FFFFFFFF", true, -1},  {"2147483647", true, INT32_MAX},
+        {"2147483648", false, 0}, {"", false, 0},
+        {"a", false, 0},          {"1a", false, 0},
+        {"$", false, 0},          {"--1", false, 0},
     };
     for (const auto &c : cases) {
         qint32 v = 0;

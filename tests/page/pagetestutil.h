@@ -6,7 +6,6 @@
 #include "testclasses.h"
 
 #include <QStringList>
-
 #include <memory>
 
 // A page file made from its text form.
@@ -20,8 +19,7 @@ struct ReadResult
     std::unique_ptr<TComponent> root;
     QStringList messages;
 
-    template<class T>
-    T *find(const char *name) const
+    template<class T> T *find(const char *name) const
     {
         return dynamic_cast<T *>(root->FindComponent(QString::fromLatin1(name)));
     }

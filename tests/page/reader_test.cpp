@@ -14,7 +14,8 @@ TEST(Reader, APageWhoseOnlyFaultIsOneUnknownPropertyGivesExactlyOneMessage)
   end
 end
 )");
-    EXPECT_EQ(r.messages, QStringList(QStringLiteral("Error reading Item1.Colour: Property does not exist")));
+    EXPECT_EQ(r.messages,
+              QStringList(QStringLiteral("Error reading Item1.Colour: Property does not exist")));
     EXPECT_EQ(static_cast<TTestRoot *>(r.root.get())->Caption(), QStringLiteral("Boiler"));
     EXPECT_EQ(r.find<TTestItem>("Item1")->Label(), QStringLiteral("x"));
 }
@@ -30,8 +31,10 @@ TEST(Reader, FaultsInTwoComponentsAreReportedInStreamOrder)
   end
 end
 )");
-    EXPECT_EQ(r.messages, QStringList({QStringLiteral("Error reading Item1.Kind: Invalid property value"),
-                                       QStringLiteral("Error reading Item2.Font.Nmae: Property does not exist")}));
+    EXPECT_EQ(
+        r.messages,
+        QStringList({QStringLiteral("Error reading Item1.Kind: Invalid property value"),
+                     QStringLiteral("Error reading Item2.Font.Nmae: Property does not exist")}));
 }
 
 TEST(Reader, AnUnregisteredClassLosesOnlyThatComponentAndItsChildren)
@@ -82,7 +85,8 @@ TEST(Reader, EventsMayOnlyNameMethodsTheRootPublishes)
   end
 end
 )");
-    EXPECT_EQ(r.messages, QStringList(QStringLiteral("Error reading Item2.OnClick: Invalid property value")));
+    EXPECT_EQ(r.messages,
+              QStringList(QStringLiteral("Error reading Item2.OnClick: Invalid property value")));
     EXPECT_EQ(r.root->eventMethod("OnShow"), QByteArray("FormShow"));
     TTestItem *item1 = r.find<TTestItem>("Item1");
     ASSERT_TRUE(item1->fireEvent("OnClick"));
@@ -113,7 +117,8 @@ end
     EXPECT_EQ(r.find<TTestItem>("Item2")->Link(), nullptr);
     EXPECT_EQ(r.find<TTestItem>("Item3")->Link(), nullptr);
     // A component of another class than the property takes.
-    EXPECT_EQ(r.messages, QStringList(QStringLiteral("Error reading Item4.Link: Invalid property value")));
+    EXPECT_EQ(r.messages,
+              QStringList(QStringLiteral("Error reading Item4.Link: Invalid property value")));
 }
 
 TEST(Reader, LoadedRunsOnTheRootFirstThenEachComponentAfterItsChildren)
@@ -132,7 +137,8 @@ TEST(Reader, LoadedRunsOnTheRootFirstThenEachComponentAfterItsChildren)
   end
 end
 )");
-    EXPECT_EQ(TTestItem::loadedOrder, QStringList({"R", "Inner1", "Inner2", "Panel", "Item", "Bus"}));
+    EXPECT_EQ(TTestItem::loadedOrder,
+              QStringList({"R", "Inner1", "Inner2", "Panel", "Item", "Bus"}));
     for (TComponent *c : r.root->Components())
         EXPECT_FALSE(c->isLoading()) << c->Name().toStdString();
 }
@@ -147,7 +153,8 @@ TEST(Reader, ASetterThatRefusesAValueIsReportedWithItsMessageAndTheOldValueStays
   end
 end
 )");
-    EXPECT_EQ(r.messages, QStringList(QStringLiteral("Error reading Item1.Strict: Strict refuses bad")));
+    EXPECT_EQ(r.messages,
+              QStringList(QStringLiteral("Error reading Item1.Strict: Strict refuses bad")));
     EXPECT_EQ(r.find<TTestItem>("Item1")->Strict(), QStringLiteral("fine"));
     EXPECT_EQ(r.find<TTestItem>("Item1")->Count(), 2);
 }
@@ -223,11 +230,14 @@ TEST(Reader, ValuesOfTheWrongKindAreInvalid)
   end
 end
 )");
-    const QStringList props{"Count", "Color", "Letter", "Label", "Flags", "Enabled", "Font", "Columns"};
+    const QStringList props{"Count", "Color",   "Letter", "Label",
+                            "Flags", "Enabled", "Font",   "Columns"};
     ASSERT_EQ(r.messages.size(), props.size() + 2);
     for (int i = 0; i < props.size(); ++i)
-        EXPECT_EQ(r.messages[i], QStringLiteral("Error reading Item1.%1: Invalid property value").arg(props[i]));
-    EXPECT_TRUE(r.messages[props.size()].startsWith(QLatin1String("Error reading Item1.ReadOnly: ")));
+        EXPECT_EQ(r.messages[i],
+                  QStringLiteral("Error reading Item1.%1: Invalid property value").arg(props[i]));
+    EXPECT_TRUE(
+        r.messages[props.size()].startsWith(QLatin1String("Error reading Item1.ReadOnly: ")));
     EXPECT_EQ(r.messages[props.size() + 1],
               QStringLiteral("Error reading Item1.Lines.Strings: Invalid property value"));
     EXPECT_EQ(r.find<TTestItem>("Item1")->Count(), 8);
@@ -249,7 +259,8 @@ TEST(Reader, WithoutAHookTheFirstErrorIsFatal)
 TEST(Reader, AComponentWithoutANameIsNamedByItsClassInMessages)
 {
     ReadResult r = readText("object R: TTestRoot\n object TTestItem\n  Nope = 1\n end\nend\n");
-    EXPECT_EQ(r.messages, QStringList(QStringLiteral("Error reading TTestItem.Nope: Property does not exist")));
+    EXPECT_EQ(r.messages,
+              QStringList(QStringLiteral("Error reading TTestItem.Nope: Property does not exist")));
 }
 
 TEST(Reader, ADuplicateNameIsReportedAndTheSecondComponentSkipped)

@@ -2,7 +2,6 @@
 #include "pagetestutil.h"
 
 #include <QtEndian>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,9 +56,14 @@ TEST(StreamFormat, EveryTagIsSkippedUnderAnUnknownNameAndTheNextPropertyIsRead)
         {"Ident", [](StreamWriter &w) { w.writeValue(StreamValue::fromIdent("clRed")); }},
         {"False", [](StreamWriter &w) { writeTag(w, ValueTag::False); }},
         {"True", [](StreamWriter &w) { writeTag(w, ValueTag::True); }},
-        {"Binary", [](StreamWriter &w) { w.writeValue(StreamValue::fromBinary(QByteArray(300, '\0'))); }},
-        {"Set", [](StreamWriter &w) { w.writeValue(StreamValue::fromSet({"a", "b"})); }},
-        {"LString", [](StreamWriter &w) { w.writeValue(StreamValue::fromString(QByteArray(400, 'L'))); }},
+        {"Binary",
+         [](StreamWriter &w) { w.writeValue(StreamValue::fromBinary(QByteArray(300, '\0'))); }},
+        {"Set",
+         [](StreamWriter &w) {
+             w.writeValue(StreamValue::fromSet({"a", "b"}));
+         }},
+        {"LString",
+         [](StreamWriter &w) { w.writeValue(StreamValue::fromString(QByteArray(400, 'L'))); }},
         {"Nil", [](StreamWriter &w) { writeTag(w, ValueTag::Nil); }},
         {"Collection",
          [](StreamWriter &w) {
@@ -83,8 +87,10 @@ TEST(StreamFormat, EveryTagIsSkippedUnderAnUnknownNameAndTheNextPropertyIsRead)
             w.writeValue(StreamValue::fromInt(42));
         });
         ReadResult r = readPage(file);
-        ASSERT_EQ(r.messages, QStringList(QStringLiteral("Error reading Item1.Unknown%1: Property does not exist")
-                                              .arg(QLatin1String(tagName))))
+        ASSERT_EQ(
+            r.messages,
+            QStringList(QStringLiteral("Error reading Item1.Unknown%1: Property does not exist")
+                            .arg(QLatin1String(tagName))))
             << tagName;
         EXPECT_EQ(r.find<TTestItem>("Item1")->Count(), 42) << tagName;
     }
@@ -168,8 +174,10 @@ TEST(StreamFormat, AnUnknownLongStringOrCollectionIsSkippedAndTheNextPropertyRea
   end
 end
 )");
-    EXPECT_EQ(r.messages, QStringList({QStringLiteral("Error reading Item1.Unknown1: Property does not exist"),
-                                       QStringLiteral("Error reading Item1.Unknown2: Property does not exist")}));
+    EXPECT_EQ(
+        r.messages,
+        QStringList({QStringLiteral("Error reading Item1.Unknown1: Property does not exist"),
+                     QStringLiteral("Error reading Item1.Unknown2: Property does not exist")}));
     EXPECT_EQ(r.find<TTestItem>("Item1")->Count(), 1);
     EXPECT_EQ(r.find<TTestItem>("Item1")->Label(), QStringLiteral("after"));
 }
@@ -229,7 +237,8 @@ TEST(StreamFormat, ResourceHeaderNamesTheRootClassInUpperCase)
 {
     const QByteArray file = pageFromText("object R: TTestRoot\nend\n");
     const QByteArray stream = file.mid(file.indexOf("TPF0"));
-    const QByteArray expectedHeader = QByteArray("\xFF\x0A\x00", 3) + "TTESTROOT" + QByteArray("\x00\x30\x10", 3);
+    const QByteArray expectedHeader =
+        QByteArray("\xFF\x0A\x00", 3) + "TTESTROOT" + QByteArray("\x00\x30\x10", 3);
     EXPECT_EQ(file.left(expectedHeader.size()), expectedHeader);
     const qint32 size = qFromLittleEndian<qint32>(file.constData() + expectedHeader.size());
     EXPECT_EQ(size, stream.size());

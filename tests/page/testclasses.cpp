@@ -13,9 +13,10 @@ const EnumInfo &testKindEnum()
 
 const ClassInfo &TTestCollItem::staticClassInfo()
 {
-    static const ClassInfo info = ClassBuilder<TTestCollItem, TCollectionItem>("TTestCollItem")
-                                      .integer("Width", &TTestCollItem::Width, &TTestCollItem::SetWidth, 0)
-                                      .build();
+    static const ClassInfo info =
+        ClassBuilder<TTestCollItem, TCollectionItem>("TTestCollItem")
+            .integer("Width", &TTestCollItem::Width, &TTestCollItem::SetWidth, 0)
+            .build();
     return info;
 }
 
@@ -46,8 +47,7 @@ TTestItem::TTestItem()
     : m_font(std::make_unique<TFont>())
     , m_lines(std::make_unique<TStrings>())
     , m_columns(std::make_unique<TCollection>([] { return new TTestCollItem; }))
-{
-}
+{}
 
 TTestItem::~TTestItem()
 {
@@ -85,9 +85,10 @@ void TTestItem::Loaded()
 
 const ClassInfo &TTestPlain::staticClassInfo()
 {
-    static const ClassInfo info = ClassBuilder<TTestPlain, TComponent>("TTestPlain")
-                                      .integer("Value", &TTestPlain::Value, &TTestPlain::SetValue, 7)
-                                      .build();
+    static const ClassInfo info =
+        ClassBuilder<TTestPlain, TComponent>("TTestPlain")
+            .integer("Value", &TTestPlain::Value, &TTestPlain::SetValue, 7)
+            .build();
     return info;
 }
 
@@ -99,12 +100,13 @@ void TTestPlain::Loaded()
 
 const ClassInfo &TTestRoot::staticClassInfo()
 {
-    static const ClassInfo info = ClassBuilder<TTestRoot, TComponent>("TTestRoot")
-                                      .string("Caption", &TTestRoot::Caption, &TTestRoot::SetCaption)
-                                      .event("OnShow")
-                                      .method("FormShow")
-                                      .method("FormClose")
-                                      .build();
+    static const ClassInfo info =
+        ClassBuilder<TTestRoot, TComponent>("TTestRoot")
+            .string("Caption", &TTestRoot::Caption, &TTestRoot::SetCaption)
+            .event("OnShow")
+            .method("FormShow")
+            .method("FormClose")
+            .build();
     return info;
 }
 

@@ -8,7 +8,6 @@
 #include "page/strings.h"
 
 #include <QStringList>
-
 #include <memory>
 
 // Small page classes that exercise every kind of property.
@@ -65,7 +64,8 @@ public:
     TComponent *parentComponent() const override { return m_parent; }
     void setParentComponent(TComponent *parent) override;
     void setChildOrder(TComponent *child, int order) override { childOrders.append(order); }
-    void getChildren(const std::function<void(TComponent *)> &proc, TComponent *root) const override;
+    void getChildren(const std::function<void(TComponent *)> &proc,
+                     TComponent *root) const override;
     void Loaded() override;
 
     QList<int> childOrders;
@@ -111,7 +111,8 @@ class TTestRoot : public TComponent
 public:
     QString Caption() const { return m_caption; }
     void SetCaption(const QString &v) { m_caption = v; }
-    void getChildren(const std::function<void(TComponent *)> &proc, TComponent *root) const override;
+    void getChildren(const std::function<void(TComponent *)> &proc,
+                     TComponent *root) const override;
     void Loaded() override;
     bool invokeMethod(QByteArrayView method, TComponent *sender) override;
 

@@ -51,19 +51,20 @@ TEST(TextForm, TextToBinaryToTextToBinaryKeepsEveryByte)
 TEST(TextForm, WritesTheClassicNotation)
 {
     const QByteArray text = TextForm::toText(TextForm::fromText(samplePage));
-    for (const char *part : {"object KIVOForm1: TTestRoot [2]\r\n", "  Caption = 'Boiler '#13#10'house'\r\n",
-                             "    Letter = #9\r\n", "    Flags = []\r\n",
-                             "    Lines.Strings = (\r\n      'first'\r\n      ''\r\n      'It''s')\r\n",
-                             "    Columns = <\r\n      item\r\n        Width = 1\r\n      end\r\n      item [5]\r\n",
-                             "    Data = {\r\n      000102", "\r\n      FF}\r\n", "    Link = nil\r\n",
-                             "  inherited Item2: TTestItem [1]\r\n", "  inline Item3: TTestItem\r\n",
-                             "' +\r\n"})
+    for (const char *part :
+         {"object KIVOForm1: TTestRoot [2]\r\n", "  Caption = 'Boiler '#13#10'house'\r\n",
+          "    Letter = #9\r\n", "    Flags = []\r\n",
+          "    Lines.Strings = (\r\n      'first'\r\n      ''\r\n      'It''s')\r\n",
+          "    Columns = <\r\n      item\r\n        Width = 1\r\n      end\r\n      item [5]\r\n",
+          "    Data = {\r\n      000102", "\r\n      FF}\r\n", "    Link = nil\r\n",
+          "  inherited Item2: TTestItem [1]\r\n", "  inline Item3: TTestItem\r\n", "' +\r\n"})
         EXPECT_TRUE(text.contains(part)) << part << "\n" << text.toStdString();
 }
 
 TEST(TextForm, FloatsKeepAllEightyBits)
 {
-    const long double values[] = {0.1L, 1.0L / 3.0L, 1.0L, -2.5e-300L, 3.4028234663852886e38L, 123456789012345678.0L};
+    const long double values[] = {
+        0.1L, 1.0L / 3.0L, 1.0L, -2.5e-300L, 3.4028234663852886e38L, 123456789012345678.0L};
     for (long double v : values) {
         ObjectRecord r;
         r.className = "TTestRoot";
@@ -80,14 +81,16 @@ TEST(TextForm, FloatsKeepAllEightyBits)
 
 TEST(TextForm, SyntaxErrorsNameTheLine)
 {
-    const char *broken[] = {"object R: TTestRoot\n  Caption = \nend\n", "object R: TTestRoot\n  Caption 'x'\nend\n",
-                            "object R: TTestRoot\n  Caption = 'open\nend\n", "object R TTestRoot\n"};
+    const char *broken[] = {
+        "object R: TTestRoot\n  Caption = \nend\n", "object R: TTestRoot\n  Caption 'x'\nend\n",
+        "object R: TTestRoot\n  Caption = 'open\nend\n", "object R TTestRoot\n"};
     for (const char *text : broken) {
         try {
             TextForm::fromText(text);
             FAIL() << text;
         } catch (const TextForm::EParserError &e) {
-            EXPECT_TRUE(e.message().startsWith(QLatin1String("Line "))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QLatin1String("Line ")))
+                << e.message().toStdString();
         }
     }
 }

@@ -51,11 +51,12 @@ TEST(Writer, StoresOnlyWhatDiffersFromTheDeclaredDefaults)
     item->SetLink(item);
 
     const QByteArray text = textOf(root);
-    for (const char *line : {"    Count = 70000\r\n", "    Ratio = 1.5\r\n", "    Kind = tkTwo\r\n",
-                             "    Flags = [tkNone, tkOne]\r\n", "    Enabled = False\r\n",
-                             "    Label = 'It''s'\r\n", "    Link = Item1\r\n", "    Color = 1193046\r\n",
-                             "    Lines.Strings = (\r\n      'a')\r\n", "    OnClick = FormShow\r\n",
-                             "  object Plain1: TTestPlain\r\n    Left = 8\r\n  end\r\n"})
+    for (const char *line :
+         {"    Count = 70000\r\n", "    Ratio = 1.5\r\n", "    Kind = tkTwo\r\n",
+          "    Flags = [tkNone, tkOne]\r\n", "    Enabled = False\r\n", "    Label = 'It''s'\r\n",
+          "    Link = Item1\r\n", "    Color = 1193046\r\n",
+          "    Lines.Strings = (\r\n      'a')\r\n", "    OnClick = FormShow\r\n",
+          "  object Plain1: TTestPlain\r\n    Left = 8\r\n  end\r\n"})
         EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("Top ="));
 }
@@ -71,13 +72,14 @@ TEST(Writer, IntegersUseTheSmallestTag)
     {
         qint32 value;
         ValueTag tag;
-    } cases[] = {{127, ValueTag::Int8}, {-128, ValueTag::Int8}, {128, ValueTag::Int16},
+    } cases[] = {{127, ValueTag::Int8},     {-128, ValueTag::Int8},   {128, ValueTag::Int16},
                  {-32768, ValueTag::Int16}, {32768, ValueTag::Int32}, {INT32_MIN, ValueTag::Int32}};
     for (const auto &c : cases) {
         item->SetCount(c.value);
         const ObjectRecord record = PageWriter::writeRoot(root);
         const auto &props = record.children[0].properties;
-        auto it = std::find_if(props.begin(), props.end(), [](const PropertyEntry &p) { return p.name == "Count"; });
+        auto it = std::find_if(props.begin(), props.end(),
+                               [](const PropertyEntry &p) { return p.name == "Count"; });
         ASSERT_NE(it, props.end());
         EXPECT_EQ(it->value.tag, c.tag) << c.value;
     }
