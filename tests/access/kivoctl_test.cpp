@@ -32,6 +32,13 @@ TEST(KivoctlArguments, AcceptsCommandsAndOptions)
     EXPECT_FALSE(defaults.options.timeOut);
     EXPECT_FALSE(defaults.options.repeats);
 
+    const KivoctlRequest viaNet =
+        parseKivoctlArguments(words("--net gateway.plant:2024 --net-timeout 500 read R 0.1.10"));
+    EXPECT_EQ(viaNet.options.netHost, QStringLiteral("gateway.plant"));
+    EXPECT_EQ(viaNet.options.netPort, 2024);
+    EXPECT_EQ(viaNet.options.netTimeOut, 500);
+    EXPECT_EQ(parseKivoctlArguments(words("--net 10.0.0.5 enquiry 0.1")).options.netPort, 1024);
+
     EXPECT_TRUE(parseKivoctlArguments(words("--help")).helpRequested);
 }
 
@@ -58,6 +65,10 @@ TEST(KivoctlArguments, RefusesWrongArguments)
         "--timeout 0 read R 0.1.1",
         "--repeats 0 read R 0.1.1",
         "--bus a.json --driver b.so read R 0.1.1",
+        "--net gw --bus a.json read R 0.1.1",
+        "--net :1024 read R 0.1.1",
+        "--net gw:0 read R 0.1.1",
+        "--net gw --net-timeout 0 read R 0.1.1",
         "--colour red read R 0.1.1",
         "--port",
     };

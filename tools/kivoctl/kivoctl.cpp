@@ -211,6 +211,17 @@ quint16 baudNamed(const QString &text)
     return quint16(baud);
 }
 
+// "HOST" or "HOST:PORT"; the port defaults to the gateway's 1024.
+void netAddress(const QString &text, KivoctlOptions &options)
+{
+    const qsizetype colon = text.lastIndexOf(u':');
+    options.netHost = colon < 0 ? text : text.left(colon);
+    if (colon >= 0)
+        options.netPort = quint16(numberIn(text.mid(colon + 1), 1, 0xFFFF, QStringLiteral("port")));
+    if (options.netHost.isEmpty())
+        throw KivoctlUsageError(QStringLiteral("gateway address \"%1\" has no host").arg(text));
+}
+
 qint32 parityNamed(const QString &text)
 {
     const QString format = text.toLower();
@@ -242,6 +253,8 @@ QString kivoctlUsage()
         "  --format FMT     character format 8e1, 8n1 or 8o1 (default 8e1)\n"
         "  --timeout MS     answer time-out in milliseconds\n"
         "  --repeats N      repeat count, 1 to 65535\n"
+        "  --net HOST[:PORT]  reach the bus through a network gateway (default port 1024)\n"
+        "  --net-timeout MS   network waiting time in milliseconds (default 2000)\n"
         "  -h, --help       show this text\n"
         "\nExit status: 0 done, 1 no valid answer from the bus, 2 wrong arguments.\n");
     return usage;
@@ -258,8 +271,10 @@ KivoctlRequest parseKivoctlArguments(const QStringList &arguments)
     const QCommandLineOption format(QStringLiteral("format"), {}, QStringLiteral("FMT"));
     const QCommandLineOption timeOut(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
     const QCommandLineOption repeats(QStringLiteral("repeats"), {}, QStringLiteral("N"));
+    const QCommandLineOption net(QStringLiteral("net"), {}, QStringLiteral("HOST[:PORT]"));
+    const QCommandLineOption netTimeOut(QStringLiteral("net-timeout"), {}, QStringLiteral("MS"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({bus, driver, port, baud, format, timeOut, repeats, help});
+    parser.addOptions({bus, driver, port, baud, format, timeOut, repeats, net, netTimeOut, help});
     if (!parser.parse(QStringList(QStringLiteral("kivoctl")) + arguments))
         throw KivoctlUsageError(parser.errorText());
 
@@ -271,8 +286,16 @@ KivoctlRequest parseKivoctlArguments(const QStringList &arguments)
     KivoctlOptions &options = request.options;
     if (parser.isSet(bus) && parser.isSet(driver))
         throw KivoctlUsageError(QStringLiteral("--bus and --driver exclude each other"));
+    if (parser.isSet(net) && (parser.isSet(bus) || parser.isSet(driver)))
+        throw KivoctlUsageError(QStringLiteral("--net excludes --bus and --driver"));
     options.busImage = parser.value(bus);
     options.driverLibrary = parser.value(driver);
+    if (parser.isSet(net))
+        netAddress(parser.value(net), options);
+    if (parser.isSet(netTimeOut))
+        options.netTimeOut =
+            numberIn(parser.value(netTimeOut), 1, std::numeric_limits<qint32>::max(),
+                     QStringLiteral("network time-out"));
     if (parser.isSet(port))
         options.port = portNamed(parser.value(port));
     if (parser.isSet(baud))
@@ -304,8 +327,16 @@ int runKivoctl(const KivoctlRequest &request, TKivoSystemType &bus, QTextStream 
                QTextStream &err)
 {
     const KivoctlOptions &options = request.options;
-    const qint32 handle = bus.InitKivoBusList(options.port, options.baud, {}, 0, 0);
+    const bool viaNet = !options.netHost.isEmpty();
+    const qint32 handle = viaNet ? bus.InitKivoBusList(options.port, options.baud, options.netHost,
+                                                       options.netPort, options.netTimeOut)
+                                 : bus.InitKivoBusList(options.port, options.baud, {}, 0, 0);
     if (handle < 0) {
+        if (viaNet) {
+            err << "kivoctl: cannot open " << options.port << " through the gateway at "
+                << options.netHost << ":" << options.netPort << Qt::endl;
+            return KivoctlBusError;
+        }
         bus.InitKivoBusErrorMsgList(handle, 0);
         err << "kivoctl: cannot open " << options.port << " (driver code " << handle << ")"
             << Qt::endl;

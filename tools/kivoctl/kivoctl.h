@@ -39,6 +39,11 @@ struct KivoctlOptions
     qint32 parity = 2;
     std::optional<qint32> timeOut;
     std::optional<quint16> repeats;
+    // Network gateway (--net HOST[:PORT]); empty: the bus is reached through the driver.
+    QString netHost;
+    quint16 netPort = 1024;
+    // Network waiting time in milliseconds (--net-timeout).
+    qint32 netTimeOut = 2000;
 };
 
 // The open port a command works on.

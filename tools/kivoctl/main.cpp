@@ -1,5 +1,6 @@
 #include "access/kivosystem.h"
 #include "access/librarydriver.h"
+#include "access/net/client.h"
 #include "access/simulatedbus.h"
 #include "core/runstate.h"
 #include "kivoctl.h"
@@ -61,6 +62,6 @@ int main(int argc, char *argv[])
     if (!confirmDriverVersion(*driver))
         return KivoctlBusError;
 
-    TKivoSystemType bus(*driver);
+    TKivoSystemType bus(*driver, createNetClient);
     return runKivoctl(request, bus, out, err);
 }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -288,4 +289,67 @@ TEST(GatewayProgram, ABadCommandLineEndsWithExitCode2)
     ASSERT_TRUE(gateway.waitForFinished(10000));
     EXPECT_EQ(gateway.exitCode(), 2);
     EXPECT_TRUE(gateway.readAllStandardError().contains("--delay"));
+}
+
+TEST(GatewayProgram, KivoctlReachesTheBusThroughIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString image = dir.filePath(QStringLiteral("bus.json"));
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({ "modules": [ { "group": 1, "station": 2, "enquiry": "ABC 1.0",
+                                   "ram": { "300": 1234 } } ] })");
+    file.close();
+    QProcess gateway;
+    const quint16 port = startGatewayProgram(gateway, {QStringLiteral("--bus"), image});
+    ASSERT_NE(port, 0);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+
+    auto kivoctl = [&](const QStringList &arguments, QByteArray &output) {
+        QProcess tool;
+        tool.start(binPath(QStringLiteral("kivoctl")),
+                   QStringList{QStringLiteral("--net"), address} + arguments);
+        EXPECT_TRUE(tool.waitForFinished(20000));
+        output = tool.readAllStandardOutput();
+        return tool.exitCode();
+    };
+    QByteArray output;
+    EXPECT_EQ(
+        kivoctl({QStringLiteral("read"), QStringLiteral("R"), QStringLiteral("1.2.300")}, output),
+        0);
+    EXPECT_EQ(output, QByteArray("1.2.300 = 1234\n"));
+    EXPECT_EQ(kivoctl({QStringLiteral("write"), QStringLiteral("R"), QStringLiteral("1.2.300"),
+                       QStringLiteral("$10")},
+                      output),
+              0);
+    EXPECT_EQ(output, QByteArray("1.2.300 = 16\n"));
+    EXPECT_EQ(kivoctl({QStringLiteral("enquiry"), QStringLiteral("1.2")}, output), 0);
+    EXPECT_EQ(output, QByteArray("ABC 1.0\n"));
+    EXPECT_EQ(
+        kivoctl({QStringLiteral("read"), QStringLiteral("R"), QStringLiteral("1.9.300")}, output),
+        1);
+    EXPECT_EQ(output, QByteArray("1.9.300 error 1\n"));
+
+    gateway.kill();
+    gateway.waitForFinished(5000);
+}
+
+TEST(GatewayProgram, KivoctlWithoutAGatewayFails)
+{
+    // A port nobody listens on: the client cannot connect and the tool says so.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcess tool;
+    tool.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    tool.start(binPath(QStringLiteral("kivoctl")),
+               {QStringLiteral("--net"), QStringLiteral("127.0.0.1:%1").arg(port),
+                QStringLiteral("--net-timeout"), QStringLiteral("100"), QStringLiteral("read"),
+                QStringLiteral("R"), QStringLiteral("1.2.300")});
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    const QByteArray errors = tool.readAllStandardError();
+    EXPECT_TRUE(errors.contains("Warning: Can not connect to Server")) << errors.toStdString();
 }
