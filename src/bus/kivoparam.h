@@ -1,0 +1,165 @@
+#pragma once
+
+#include "bus/busenums.h"
+#include "bus/kivosource.h"
+#include "bus/parammask.h"
+
+#include <memory>
+
+class TKivoSystemType;
+
+// What the 16- and 32-bit parameter sources share: the parameter address with its memory type
+// (resolved against the bus component's main memory type), the standing read in every poll
+// cycle with change reports, and the address text a control shows as its hint.
+//
+// A parameter reports to its links when the value read differs from the value last reported,
+// when the answered state changes, and always on its first report.
+class TKivoParamBase : public TKivoSource
+{
+public:
+    void SetKivoBus(TKivoBus *bus) override;
+    void Poll() override;
+    void MainChanged(int code) override;
+
+    // Reads the parameter at once (for a double click) and reports a change. Write-only
+    // parameters are never read.
+    void ReadNow();
+
+    TKvMemoryType MemoryType() const { return m_memoryType; }
+    void SetMemoryType(TKvMemoryType type);
+    bool MainMemType() const { return m_mainMemType; }
+    void SetMainMemType(bool on);
+    TKvMemoryType ActualMemoryType() const { return m_actualMemoryType; }
+    void SetActualMemoryType(TKvMemoryType type) { m_actualMemoryType = type; }
+    TKvCommType CommType() const { return m_commType; }
+    void SetCommType(TKvCommType type) { m_commType = type; }
+    quint16 ParameterNr() const { return m_parameterNr; }
+    void SetParameterNr(quint16 parameter) { m_parameterNr = parameter; }
+
+    virtual QString GetParamMaskStr() const = 0;
+    // Cuts text to 15 characters and gives it to the mask (which may refuse it); Value := 0.
+    virtual void SetParamMaskStr(const QString &text) = 0;
+
+    qint32 LastValue() const { return m_lastValue; }
+
+    // The address hint: while ShowAddress is on, a poll that finds the actual address changed
+    // rebuilds AddressText, sets AddressChanged and reports; the control takes the text and
+    // clears AddressChanged.
+    bool ShowAddress() const { return m_showAddress; }
+    void SetShowAddress(bool on) { m_showAddress = on; }
+    bool AddressChanged() const { return m_addressChanged; }
+    void SetAddressChanged(bool changed) { m_addressChanged = changed; }
+    QString AddressText() const { return m_addressText; }
+    // Makes the next poll rebuild the address text whatever the address.
+    void ForgetShownAddress();
+
+protected:
+    explicit TKivoParamBase(qint32 lastValue);
+
+    // The standing read of the actual address: the last stored answer and its error word.
+    virtual qint32 readStanding(TKivoSystemType &system, qint32 handle, quint16 &error) = 0;
+    // The immediate read of the actual address.
+    virtual qint32 readDirect(TKivoSystemType &system, qint32 handle, quint16 &error) = 0;
+
+    // Reports Value when it, or the answered state since wasError, changed.
+    void reportChange(bool wasError);
+    void setLastValue(qint32 value) { m_lastValue = value; }
+    bool eeprom() const { return m_actualMemoryType == mtEEprom; }
+
+private:
+    void useBusMainMemoryType();
+    void showAddressIfChanged();
+    QString buildAddressText() const;
+
+    TKvMemoryType m_memoryType = mtRam;
+    TKvCommType m_commType = ctReadWrite;
+    TKvMemoryType m_actualMemoryType = mtRam;
+    bool m_mainMemType = false;
+    bool m_showAddress = false;
+    qint32 m_lastValue;
+    // No report has gone out yet: the first poll reports whatever it reads.
+    bool m_reported = false;
+    bool m_addressChanged = false;
+    bool m_addressShown = false;
+    quint16 m_shownGroup = 0;
+    quint16 m_shownStation = 0;
+    TKvMemoryType m_shownMemoryType = mtRam;
+    QString m_addressText;
+    quint16 m_parameterNr = 1;
+};
+
+// A 16-bit parameter. Values read are taken as unsigned (0-65535); writes send the low 16
+// bits.
+class TKivoParam : public TKivoParamBase
+{
+    PAGE_CLASS
+
+public:
+    TKivoParam();
+    ~TKivoParam() override;
+
+    // ctRead: nothing is written, the next report brings the module's value back. ctWrite:
+    // the value is merged into the masked field of the word the module holds now (dropped when
+    // that word cannot be read). ctReadWrite: written as it is.
+    void SetValue(qint32 value) override;
+
+    // The parameter's two memory texts joined by CR LF, or "Silent".
+    QString ReadMemText();
+
+    TParamMask *Mask() const { return m_mask.get(); }
+    QString GetParamMaskStr() const override;
+    void SetParamMaskStr(const QString &text) override;
+
+protected:
+    qint32 readStanding(TKivoSystemType &system, qint32 handle, quint16 &error) override;
+    qint32 readDirect(TKivoSystemType &system, qint32 handle, quint16 &error) override;
+
+private:
+    std::unique_ptr<TParamMask> m_mask;
+};
+
+// A 32-bit parameter: the parameter in the high word and the following one in the low word.
+class TKivoParam32 : public TKivoParamBase
+{
+    PAGE_CLASS
+
+public:
+    TKivoParam32();
+    ~TKivoParam32() override;
+
+    // Written as it is unless ctRead; there is no merge and no read-back.
+    void SetValue(qint32 value) override;
+
+    TParamMask32 *Mask() const { return m_mask.get(); }
+    QString GetParamMaskStr() const override;
+    void SetParamMaskStr(const QString &text) override;
+
+protected:
+    qint32 readStanding(TKivoSystemType &system, qint32 handle, quint16 &error) override;
+    qint32 readDirect(TKivoSystemType &system, qint32 handle, quint16 &error) override;
+
+private:
+    std::unique_ptr<TParamMask32> m_mask;
+};
+
+// The parameter of a radio item, with the range of values that selects the item: "n" gives
+// n..n, "n-m" gives n..m.
+class TRadioParam : public TKivoParam
+{
+    PAGE_CLASS
+
+public:
+    static constexpr int MaxTextLength = 15;
+
+    QString MaskValueStr() const { return m_maskValueStr; }
+    // Cuts to 15 characters and removes every space. Throws EMaskValueStr("Illegal
+    // MaskValueStr") for a text whose parts are not integers; the old range and text stay.
+    void SetMaskValueStr(const QString &text);
+    quint16 LowValue() const { return m_lowValue; }
+    quint16 HighValue() const { return m_highValue; }
+
+private:
+    QString m_maskValueStr;
+    quint16 m_lowValue = 0;
+    quint16 m_highValue = 0;
+};

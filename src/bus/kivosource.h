@@ -1,0 +1,82 @@
+#pragma once
+
+#include "page/persistent.h"
+
+#include <QList>
+
+class TDataLink;
+class TKivoBus;
+
+// The base of every bus-bound data source: the object through which a control reads and
+// writes one thing on the bus. It knows its own address, resolves it against the main address
+// of its bus component (ActualGroup, ActualStation) and tells the control through its data
+// links when the value or the answered state changes.
+//
+// A source is not a component: its control creates and owns it and publishes the address
+// properties as its own. The bus component refers to its sources without owning them; either
+// side clears the other's reference when it is destroyed.
+class TKivoSource : public TPersistent
+{
+    PAGE_CLASS
+
+public:
+    TKivoSource();
+    ~TKivoSource() override;
+    TKivoSource(const TKivoSource &) = delete;
+    TKivoSource &operator=(const TKivoSource &) = delete;
+
+    // Detaches from the current bus and attaches to bus (nullptr: none).
+    virtual void SetKivoBus(TKivoBus *bus);
+    virtual qint32 GetValue() const;
+    // The base only stores the value; parameter sources write it to the bus.
+    virtual void SetValue(qint32 value);
+    // One poll cycle's look at the bus; the base does nothing.
+    virtual void Poll();
+    virtual void SetStationAddress(quint16 station);
+    // The bus component's broadcast after a change of its main address (codes 1-3) or main
+    // memory type (codes 4-6).
+    virtual void MainChanged(int code);
+
+    void SetGroupAddress(quint16 group);
+    void SetMainAddress(bool on);
+    // Reports to every link in attachment order.
+    void NotifyLinks(int kind, qint32 value);
+    void AddLink(TDataLink *link);
+    void RemoveLink(TDataLink *link);
+
+    TKivoBus *KivoBus() const { return m_kivoBus; }
+    bool MainAddress() const { return m_mainAddress; }
+    quint16 GroupAddress() const { return m_groupAddress; }
+    quint16 StationAddress() const { return m_stationAddress; }
+    quint16 ActualGroup() const { return m_actualGroup; }
+    void SetActualGroup(quint16 group) { m_actualGroup = group; }
+    quint16 ActualStation() const { return m_actualStation; }
+    void SetActualStation(quint16 station) { m_actualStation = station; }
+    // 0: the last request was answered; anything else: not answered or failed.
+    quint16 ErrorFlag() const { return m_errorFlag; }
+    void SetErrorFlag(quint16 error) { m_errorFlag = error; }
+    qint32 Value() const { return m_value; }
+    // Sets the value without any bus traffic.
+    void StoreValue(qint32 value) { m_value = value; }
+    const QList<TDataLink *> &Links() const { return m_links; }
+
+protected:
+    // The handle of the bus component's open port, or -1 when there is no bus, no open port or
+    // no bus system.
+    qint32 openPortHandle() const;
+    void useBusMainAddress();
+    void useOwnAddress();
+
+private:
+    friend class TKivoBus;
+
+    quint16 m_errorFlag = 0;
+    QList<TDataLink *> m_links;
+    qint32 m_value = 0;
+    bool m_mainAddress = false;
+    quint16 m_groupAddress = 0;
+    quint16 m_stationAddress = 1;
+    quint16 m_actualGroup = 0;
+    quint16 m_actualStation = 0;
+    TKivoBus *m_kivoBus = nullptr;
+};
