@@ -1,6 +1,10 @@
 #include "app/kivoform.h"
 
+#include "app/application.h"
+#include "app/viewform.h"
+#include "core/messages.h"
 #include "page/registry.h"
+#include "toolkit/menus.h"
 
 #include <QCloseEvent>
 
@@ -25,6 +29,9 @@ TKIVOForm::TKIVOForm()
     setEventMethod("OnClose", "FormClose");
     setEventMethod("OnCloseQuery", "FormCloseQuery");
     setEventMethod("OnShow", "FormShow");
+    // Before the page's own values: a page that names a menu of its own keeps that one.
+    if (titleIsPanoViewer() && ViewForm())
+        SetPopupMenu(ViewForm()->PopupMenu1);
 }
 
 TKIVOForm::~TKIVOForm() = default;
@@ -66,8 +73,22 @@ void TKIVOForm::closeEvent(QCloseEvent *event)
             hide();
         return;
     }
-    if (onCloseBox)
+    closeBoxClicked();
+}
+
+void TKIVOForm::closeBoxClicked()
+{
+    if (onCloseBox) {
         onCloseBox();
+        return;
+    }
+    if (!titleIsPanoViewer())
+        return;
+    if (showMessage(MsgKind::Confirmation, QStringLiteral("Do you want to quit?"),
+                    MsgButtons::YesNo) == MsgAnswer::Yes) {
+        if (TViewForm *viewForm = ViewForm())
+            viewForm->postExit();
+    }
 }
 
 void TKIVOForm::showEvent(QShowEvent *event)

@@ -22,7 +22,10 @@ public:
 
     bool invokeMethod(QByteArrayView method, TComponent *sender) override;
 
-    // Asked when the operator closes the window: the viewer supplies the quit question.
+    // The operator closed the window (close box, system menu, Alt+F4): in the viewer, asks
+    // whether to quit and on Yes runs the viewer window's Exit once control is back in the
+    // message loop. onCloseBox, when set, replaces that question.
+    void closeBoxClicked();
     std::function<void()> onCloseBox;
 
 protected:

@@ -1,0 +1,50 @@
+#include "app/application.h"
+
+#include "core/exception.h"
+#include "core/messages.h"
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    // The viewer ends when its page is closed, not when the last window disappears; the page
+    // form is freed by then and must not take the application with it on its own.
+    setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication() = default;
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Exception &e) {
+        ShowException(e.message());
+    } catch (const std::exception &e) {
+        ShowException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowException(QStringLiteral("Unknown exception"));
+    }
+    return false;
+}
+
+QString TApplication::Title()
+{
+    const auto *application = dynamic_cast<TApplication *>(QCoreApplication::instance());
+    return application ? application->m_title : QString();
+}
+
+void TApplication::SetTitle(const QString &title)
+{
+    if (auto *application = dynamic_cast<TApplication *>(QCoreApplication::instance()))
+        application->m_title = title;
+}
+
+void TApplication::ShowException(const QString &message)
+{
+    showMessage(MsgKind::Error, message, MsgButtons::Ok);
+}
+
+bool titleIsPanoViewer()
+{
+    return TApplication::Title().toUpper().startsWith(QLatin1String("PANO VIEWER"));
+}

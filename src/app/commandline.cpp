@@ -1,0 +1,79 @@
+#include "app/commandline.h"
+
+#include "core/exception.h"
+#include "core/paths.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <ranges>
+
+namespace {
+
+constexpr int PageOnlyArgumentCount = 1;
+constexpr int OverrideArgumentCount = 1 + coCount;
+
+struct OverrideRange
+{
+    qint32 min;
+    qint32 max;
+    bool nonZeroOnly;
+
+    bool accepts(qint32 value) const
+    {
+        return nonZeroOnly ? value != 0 : value >= min && value <= max;
+    }
+};
+
+constexpr std::array<OverrideRange, coCount> overrideRanges{{
+    {1, 4, false},  // serial port
+    {1, 3, false},  // character format
+    {0, 6, false},  // baud-rate index
+    {0, 0, true},   // repeats
+    {0, 0, true},   // time-out
+    {0, 63, false}, // main group address
+    {1, 63, false}, // main station address
+    {0, 2, false},  // main memory type
+}};
+
+} // namespace
+
+bool pageFileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(Paths::resolve(path)).isFile();
+}
+
+CommandLine checkCommandLine(const QStringList &arguments)
+{
+    CommandLine result;
+    if (arguments.size() != PageOnlyArgumentCount && arguments.size() != OverrideArgumentCount)
+        return result;
+
+    result.pagePath = arguments.first();
+    if (!pageFileExists(result.pagePath)) {
+        result.status = CommandLineStatus::PageMissing;
+        return result;
+    }
+    if (arguments.size() == PageOnlyArgumentCount) {
+        result.status = CommandLineStatus::Open;
+        return result;
+    }
+
+    bool allConverted = true;
+    for (int i = 0; i < coCount; ++i) {
+        if (!tryStrToInt(arguments[i + 1], result.overrides[i])) {
+            result.overrides[i] = 0;
+            allConverted = false;
+            break;
+        }
+    }
+    const bool inRange = std::ranges::all_of(std::views::iota(0, int(coCount)), [&](int i) {
+        return overrideRanges[i].accepts(result.overrides[i]);
+    });
+    if (!allConverted || !inRange) {
+        result.status = CommandLineStatus::OutOfRange;
+        return result;
+    }
+    result.status = CommandLineStatus::Open;
+    result.commOverrides = true;
+    return result;
+}
