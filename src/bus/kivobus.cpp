@@ -214,11 +214,26 @@ void TKivoBus::OpenPort()
             m_dialedUp = runModemDialer(ModemAction::Dial);
     } catch (const std::exception &e) {
         qCDebug(lcBus) << Name() << "could not open its port:" << e.what();
-        m_portHandle = -1;
+        abandonPort();
     } catch (...) {
         qCDebug(lcBus) << Name() << "could not open its port";
-        m_portHandle = -1;
+        abandonPort();
     }
+}
+
+void TKivoBus::abandonPort()
+{
+    // A port the bus system did open stays registered under its name; left there, it would
+    // refuse every later opening of this component as a double definition.
+    if (m_portHandle >= 0 && KivoSystem()) {
+        try {
+            KivoSystem()->ExitKivoBusList(m_portHandle);
+        } catch (...) {
+            qCDebug(lcBus) << Name() << "could not close the abandoned handle" << m_portHandle;
+        }
+    }
+    m_portHandle = -1;
+    m_dialedUp = false;
 }
 
 void TKivoBus::ClosePort()

@@ -129,6 +129,8 @@ public:
     void Loaded() override;
 
 private:
+    // After an exception while opening: closes what was opened and forgets the handle.
+    void abandonPort();
     ModemLine modemLine() const;
     bool runModemDialer(ModemAction action);
 
