@@ -1,0 +1,7 @@
+#include "controls/registercontrols.h"
+
+#include "page/registry.h"
+
+void registerModuleClasses(ClassRegistry &)
+{
+}

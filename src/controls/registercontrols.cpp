@@ -1,0 +1,7 @@
+#include "controls/registercontrols.h"
+
+void registerControlClasses(ClassRegistry &registry)
+{
+    registerEditClasses(registry);
+    registerModuleClasses(registry);
+}
