@@ -3,10 +3,9 @@
 const ClassInfo &TContainer::staticClassInfo()
 {
     static const ClassInfo info =
-        ClassBuilder<TContainer, TWinControl>("TContainer")
+        ClassBuilder<TContainer, TBitBtn>("TContainer")
             .component("ContainerComponent", &TContainer::ContainerComponent,
                        &TContainer::SetContainerComponent)
-            .publish("Visible")
             .build();
     return info;
 }
@@ -18,7 +17,7 @@ TContainer::TContainer()
 
 void TContainer::Notification(TComponent *component, Operation operation)
 {
-    TWinControl::Notification(component, operation);
+    TBitBtn::Notification(component, operation);
     if (operation == Operation::Remove && component == m_component)
         m_component = nullptr;
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "toolkit/widgetcontrol.h"
+#include "toolkit/buttons.h"
 
-#include <QPushButton>
-
-// A design-time marker: a 28 x 28 button that stands for a component without a window on the
-// design surface. The viewer hides every container after loading a page.
-class TContainer : public TWidgetControl<QPushButton, TWinControl>
+// A design-time marker: a 28 x 28 bitmap button that stands for a component without a window
+// on the design surface. The viewer hides every container after loading a page.
+class TContainer : public TBitBtn
 {
     PAGE_CLASS
 

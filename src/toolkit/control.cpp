@@ -89,6 +89,8 @@ TControl::~TControl()
 void TControl::attachWidget()
 {
     m_widgetAlive = true;
+    // Controls look as on the designer's desktop, whatever the platform theme says.
+    widget()->setPalette(classicPalette());
     applyAll();
 }
 
@@ -113,9 +115,15 @@ void TControl::SetBounds(qint32 left, qint32 top, qint32 width, qint32 height)
     const QRect bounds(left, top, std::max(0, width), std::max(0, height));
     if (bounds == m_bounds)
         return;
+    const bool resized = bounds.size() != m_bounds.size();
     m_bounds = bounds;
-    if (m_widgetAlive)
+    if (m_widgetAlive) {
         applyBounds();
+        // Qt tells a hidden widget of its new size only when it shows; the children are
+        // placed now.
+        if (resized)
+            widgetResized();
+    }
     if (m_parent && m_align != alNone)
         m_parent->AlignControls();
 }
@@ -127,7 +135,7 @@ void TControl::setControlSize(qint32 width, qint32 height)
 
 void TControl::applyBounds()
 {
-    widget()->setGeometry(m_bounds);
+    widget()->setGeometry(m_parent ? m_bounds.translated(m_parent->clientOrigin()) : m_bounds);
 }
 
 void TControl::SetAlign(qint32 align)
@@ -321,6 +329,11 @@ void TControl::Notification(TComponent *component, Operation operation)
         m_popupMenu = nullptr;
 }
 
+void TControl::Click()
+{
+    fireEvent("OnClick");
+}
+
 bool TControl::popupAt(const QPoint &globalPos)
 {
     if (!m_popupMenu || !m_popupMenu->AutoPopup())
@@ -417,6 +430,14 @@ void TWinControl::restackChildren()
     }
 }
 
+void TWinControl::reapplyChildBounds()
+{
+    for (TControl *c : std::as_const(m_controls)) {
+        if (c->widgetAlive())
+            c->applyBounds();
+    }
+}
+
 qint32 TWinControl::TabOrder() const
 {
     if (Parent())
@@ -477,7 +498,7 @@ void TWinControl::AlignControls()
     if (m_aligning || !widgetAlive())
         return;
     m_aligning = true;
-    QRect rect = ClientRect();
+    QRect rect = alignRect();
     auto place = [&](qint32 align) {
         QList<TControl *> aligned;
         for (TControl *c : std::as_const(m_controls)) {

@@ -106,6 +106,9 @@ public:
     // Shows the control's popup menu at globalPos; false when it has none.
     bool popupAt(const QPoint &globalPos);
 
+    // The operator clicked the control (or its accelerator): runs the page's OnClick.
+    virtual void Click();
+
     bool hasParent() const override { return true; }
     TComponent *parentComponent() const override;
     void setParentComponent(TComponent *parent) override;
@@ -191,6 +194,12 @@ public:
     void removeControl(TControl *control);
     // The widget children are placed in (the viewport of a scroll box, a tab's page).
     virtual QWidget *containerWidget() { return widget(); }
+    // Where the client area begins inside containerWidget(): controls that draw a border of
+    // their own (a panel with a single border) keep their children inside it.
+    virtual QPoint clientOrigin() const { return {}; }
+    // The part of the client area that aligned children share (inside bevels, below a group
+    // box caption, a tab control's page area).
+    virtual QRect alignRect() const { return ClientRect(); }
 
     qint32 TabOrder() const;
     void SetTabOrder(qint32 order);
@@ -221,6 +230,8 @@ protected:
     virtual void ctl3DChanged() {}
     // Restacks the children: controls without a window below those with one.
     void restackChildren();
+    // Places every child widget again, after clientOrigin() changed.
+    void reapplyChildBounds();
 
 private:
     QList<TControl *> m_controls;

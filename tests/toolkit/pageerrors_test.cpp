@@ -1,0 +1,87 @@
+// Properties a toolkit class does not publish, values it cannot take and broken binary data
+// are reported; the rest of the page still loads.
+
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "toolkit/stdctrls.h"
+#include "toolkittestutil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ErrorCase
+{
+    const char *control;  // an object record
+    const char *expected; // the one message
+};
+
+class ToolkitReadErrors : public testing::TestWithParam<ErrorCase>
+{};
+
+} // namespace
+
+TEST_P(ToolkitReadErrors, ReportedOnceAndTheRestLoads)
+{
+    const ErrorCase &c = GetParam();
+    const LoadedPage page =
+        loadTextPage(pageWith(QByteArray(c.control) + "  object Marker: TLabel\r\n"
+                                                      "    Caption = 'after'\r\n"
+                                                      "  end\r\n"));
+    ASSERT_NE(page.form, nullptr);
+    EXPECT_EQ(page.messages, QStringList({QString::fromLatin1(c.expected)}));
+    ASSERT_NE(page.find<TLabel>("Marker"), nullptr);
+    EXPECT_EQ(page.find<TLabel>("Marker")->Caption(), QStringLiteral("after"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolkitReadErrors,
+    testing::Values(
+        // Names no class has.
+        ErrorCase{"  object L: TLabel\r\n    Foo = 1\r\n  end\r\n",
+                  "Error reading L.Foo: Property does not exist"},
+        // Declared by an ancestor but not published by the class.
+        ErrorCase{"  object B: TButton\r\n    Color = clRed\r\n  end\r\n",
+                  "Error reading B.Color: Property does not exist"},
+        ErrorCase{"  object E: TEdit\r\n    Align = alTop\r\n  end\r\n",
+                  "Error reading E.Align: Property does not exist"},
+        ErrorCase{"  object S: TShape\r\n    Caption = 'x'\r\n  end\r\n",
+                  "Error reading S.Caption: Property does not exist"},
+        // Values the property cannot take.
+        ErrorCase{"  object P: TPanel\r\n    BevelOuter = bsRaised\r\n  end\r\n",
+                  "Error reading P.BevelOuter: Invalid property value"},
+        ErrorCase{"  object S: TShape\r\n    Brush.Color = 'red'\r\n  end\r\n",
+                  "Error reading S.Brush.Color: Invalid property value"},
+        ErrorCase{"  object C: TComboBox\r\n    Items.Strings = 'one'\r\n  end\r\n",
+                  "Error reading C.Items.Strings: Invalid property value"},
+        // Binary data that holds no picture, bitmap or node list.
+        ErrorCase{"  object I: TImage\r\n    Picture.Data = {}\r\n  end\r\n",
+                  "Error reading I.Picture.Data: Invalid property value"},
+        ErrorCase{"  object I: TImage\r\n    Picture.Data = {0A5442}\r\n  end\r\n",
+                  "Error reading I.Picture.Data: Invalid property value"},
+        ErrorCase{"  object B: TBitBtn\r\n    Glyph.Data = {0400000001020304}\r\n  end\r\n",
+                  "Error reading B.Glyph.Data: Invalid property value"},
+        ErrorCase{"  object T: TTreeView\r\n    Items.Data = {010000001900}\r\n  end\r\n",
+                  "Error reading T.Items.Data: Invalid property value"},
+        ErrorCase{"  object L: TListView\r\n    Items.Data = {0800000005000000}\r\n  end\r\n",
+                  "Error reading L.Items.Data: Invalid property value"},
+        ErrorCase{"  object IL: TImageList\r\n    Bitmap = {424D}\r\n  end\r\n",
+                  "Error reading IL.Bitmap: Invalid property value"},
+        ErrorCase{"  object G: TStringGrid\r\n    Cells = (\r\n      0\r\n      'x')\r\n  end\r\n",
+                  "Error reading G.Cells: Invalid property value"},
+        // A collection item property its class does not have.
+        ErrorCase{
+            "  object SB: TStatusBar\r\n    Panels = <\r\n      item\r\n        Caption = 'x'\r\n"
+            "      end>\r\n  end\r\n",
+            "Error reading SB.Panels.Caption: Property does not exist"}));
+
+TEST(ToolkitReadErrors, AMetafilePictureLoadsAndShowsNothing)
+{
+    // The viewer keeps a picture it cannot draw: no read error, no image.
+    const LoadedPage page = loadTextPage(pageWith(
+        "  object I: TImage\r\n    Picture.Data = {09544D65746166696C65D7CDC69A}\r\n  end\r\n"));
+    EXPECT_EQ(page.messages, QStringList());
+    ASSERT_NE(page.find<TImage>("I"), nullptr);
+    EXPECT_EQ(page.find<TImage>("I")->Picture()->graphicClass(), QByteArray("TMetafile"));
+    EXPECT_TRUE(page.find<TImage>("I")->Picture()->image().isNull());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/kivoform.h"
+
+#include <QImage>
+#include <QStringList>
+#include <memory>
+
+// A page form read from a text page, with the read errors it reported.
+struct LoadedPage
+{
+    std::unique_ptr<TKIVOForm> form;
+    QStringList messages;
+
+    template<class T> T *find(const char *name) const
+    {
+        return dynamic_cast<T *>(form->FindComponent(QString::fromLatin1(name)));
+    }
+};
+
+// Compiles the text page to a page file and reads it the way the viewer does.
+LoadedPage loadTextPage(const QByteArray &text);
+// A text page of tests/data/pages.
+LoadedPage loadFixture(const char *name);
+QByteArray fixtureText(const char *name);
+
+// A form with one control class of a page: the text between "object" and "end" of the control.
+QByteArray pageWith(const QByteArray &controls);
+
+// The form as it shows on screen.
+QImage renderForm(TKIVOForm &form);
+
+// A small bitmap: the given colour with a one-pixel border of another.
+QImage borderedImage(int width, int height, QRgb inside, QRgb border);
