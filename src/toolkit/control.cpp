@@ -406,8 +406,9 @@ void TWinControl::insertControl(TControl *control)
 void TWinControl::removeControl(TControl *control)
 {
     m_controls.removeOne(control);
-    if (auto *win = dynamic_cast<TWinControl *>(control))
-        m_tabList.removeOne(win);
+    // Compared by address: a control that is being destroyed is no longer a TWinControl to
+    // dynamic_cast.
+    m_tabList.removeIf([control](TWinControl *w) { return static_cast<TControl *>(w) == control; });
     control->m_parent = nullptr;
     if (control->widgetAlive() && !isDestroying())
         control->widget()->setParent(nullptr);

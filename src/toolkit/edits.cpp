@@ -6,7 +6,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <QTextOption>
 
 QString qtInputMask(const QString &editMask)

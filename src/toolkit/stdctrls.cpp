@@ -7,7 +7,6 @@
 
 #include <QLineEdit>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <QStyleOptionFocusRect>
 
 // --- TButton --------------------------------------------------------------------------------

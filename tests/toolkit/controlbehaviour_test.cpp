@@ -291,3 +291,14 @@ TEST(PageControlBehaviour, SheetsTabsAndTheActivePage)
     EXPECT_EQ(control.PageCount(), 2);
     EXPECT_EQ(control.ActivePage(), a) << "another sheet takes over";
 }
+
+TEST(TabOrder, AFreedControlLeavesTheOrder)
+{
+    auto panel = plainPanel(200, 100);
+    auto *first = child<TEdit>(panel.get());
+    auto *second = child<TEdit>(panel.get());
+    EXPECT_EQ(second->TabOrder(), 1);
+    delete first;
+    EXPECT_EQ(second->TabOrder(), 0);
+    panel->applyTabOrder();
+}
