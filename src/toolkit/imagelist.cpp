@@ -139,10 +139,14 @@ QImage TImageList::image(qint32 index) const
 
 void TImageList::setData(const QByteArray &data)
 {
-    m_images = ImageListData::decode(data);
     m_data = data;
-    if (m_images.isEmpty() && ImageListData::readHeader(data).count > 0)
-        qCWarning(lcPage) << "image list whose bitmaps do not decode, kept but not shown";
+    try {
+        m_images = ImageListData::decode(data);
+    } catch (const Exception &) {
+        m_images.clear();
+    }
+    if (m_images.isEmpty() && !data.isEmpty())
+        qCWarning(lcPage) << "image list whose images do not decode, kept but not shown";
 }
 
 void TImageList::defineProperties(Filer &filer)

@@ -74,8 +74,8 @@ public:
     qint32 Count() const { return static_cast<qint32>(m_images.size()); }
     // The image at index, or a null image outside the list.
     QImage image(qint32 index) const;
+    // The stored form; data that does not decode is kept as read and the list stays empty.
     const QByteArray &data() const { return m_data; }
-    // Throws Exception("Invalid property value") for data that is not an image list stream.
     void setData(const QByteArray &data);
 
     void defineProperties(Filer &filer) override;

@@ -1,6 +1,7 @@
 #include "toolkit/listview.h"
 
 #include "core/exception.h"
+#include "core/logging.h"
 #include "toolkit/classicpaint.h"
 #include "toolkit/imagelist.h"
 #include "toolkit/publish.h"
@@ -128,6 +129,24 @@ const ClassInfo &TListItems::staticClassInfo()
 void TListItems::setItems(const QList<ListItemData> &items)
 {
     m_items = items;
+    m_data = items.isEmpty() ? QByteArray() : ListItemsData::encode(items);
+    changed();
+}
+
+void TListItems::setData(const QByteArray &data)
+{
+    m_data = data;
+    try {
+        m_items = ListItemsData::decode(data);
+    } catch (const Exception &) {
+        m_items.clear();
+        qCWarning(lcPage) << "list view items that do not decode, kept but not shown";
+    }
+    changed();
+}
+
+void TListItems::changed()
+{
     if (onChange)
         onChange();
 }
@@ -135,8 +154,8 @@ void TListItems::setItems(const QList<ListItemData> &items)
 void TListItems::defineProperties(Filer &filer)
 {
     filer.defineBinaryProperty(
-        "Data", [this](const QByteArray &data) { setItems(ListItemsData::decode(data)); },
-        [this] { return ListItemsData::encode(m_items); }, !m_items.isEmpty());
+        "Data", [this](const QByteArray &data) { setData(data); }, [this] { return m_data; },
+        !m_data.isEmpty());
 }
 
 const ClassInfo &TListColumn::staticClassInfo()

@@ -28,6 +28,8 @@ QList<ListItemData> decode(const QByteArray &data);
 QByteArray encode(const QList<ListItemData> &items);
 } // namespace ListItemsData
 
+// The items of a list view. Stored data that does not decode is kept as it was read and
+// written back unchanged; the list then shows no items.
 class TListItems : public TPersistent
 {
     PAGE_CLASS
@@ -36,13 +38,18 @@ public:
     const QList<ListItemData> &items() const { return m_items; }
     void setItems(const QList<ListItemData> &items);
     int Count() const { return static_cast<int>(m_items.size()); }
+    const QByteArray &data() const { return m_data; }
+    void setData(const QByteArray &data);
 
     std::function<void()> onChange;
 
     void defineProperties(Filer &filer) override;
 
 private:
+    void changed();
+
     QList<ListItemData> m_items;
+    QByteArray m_data;
 };
 
 class TListColumn : public TCollectionItem

@@ -91,6 +91,7 @@ const ClassInfo &TStatusBar::staticClassInfo()
     static const ClassInfo info = [] {
         ClassBuilder<TStatusBar, TWinControl> b("TStatusBar");
         b.publish("Align", alBottom);
+        b.boolean("AutoHint", &TStatusBar::AutoHint, &TStatusBar::SetAutoHint, false);
         publishEach(b, {"DragCursor", "DragMode", "Enabled", "Font"});
         b.collection("Panels", &TStatusBar::Panels);
         publishEach(b, {"ParentFont", "ParentShowHint", "PopupMenu", "ShowHint"});

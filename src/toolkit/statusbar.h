@@ -55,6 +55,8 @@ public:
     TStatusBar();
     ~TStatusBar() override;
 
+    bool AutoHint() const { return m_autoHint; }
+    void SetAutoHint(bool v) { m_autoHint = v; }
     TCollection *Panels() const { return m_panels.get(); }
     TStatusPanel *panel(int index) const;
     bool SimplePanel() const { return m_simplePanel; }
@@ -71,6 +73,7 @@ protected:
 private:
     bool showsGrip() const;
 
+    bool m_autoHint = false;
     std::unique_ptr<TCollection> m_panels;
     bool m_simplePanel = false;
     QString m_simpleText;

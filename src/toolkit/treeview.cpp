@@ -1,6 +1,7 @@
 #include "toolkit/treeview.h"
 
 #include "core/exception.h"
+#include "core/logging.h"
 #include "toolkit/classicpaint.h"
 #include "toolkit/imagelist.h"
 #include "toolkit/publish.h"
@@ -135,6 +136,24 @@ const ClassInfo &TTreeNodes::staticClassInfo()
 void TTreeNodes::setNodes(const QList<TreeNodeData> &nodes)
 {
     m_nodes = nodes;
+    m_data = nodes.isEmpty() ? QByteArray() : TreeNodesData::encode(nodes);
+    changed();
+}
+
+void TTreeNodes::setData(const QByteArray &data)
+{
+    m_data = data;
+    try {
+        m_nodes = TreeNodesData::decode(data);
+    } catch (const Exception &) {
+        m_nodes.clear();
+        qCWarning(lcPage) << "tree view nodes that do not decode, kept but not shown";
+    }
+    changed();
+}
+
+void TTreeNodes::changed()
+{
     if (onChange)
         onChange();
 }
@@ -153,8 +172,8 @@ int TTreeNodes::Count() const
 void TTreeNodes::defineProperties(Filer &filer)
 {
     filer.defineBinaryProperty(
-        "Data", [this](const QByteArray &data) { setNodes(TreeNodesData::decode(data)); },
-        [this] { return TreeNodesData::encode(m_nodes); }, !m_nodes.isEmpty());
+        "Data", [this](const QByteArray &data) { setData(data); }, [this] { return m_data; },
+        !m_data.isEmpty());
 }
 
 // --- TCustomTreeView ------------------------------------------------------------------------

@@ -29,6 +29,8 @@ QList<TreeNodeData> decode(const QByteArray &data);
 QByteArray encode(const QList<TreeNodeData> &nodes);
 } // namespace TreeNodesData
 
+// The nodes of a tree view. Stored data that does not decode is kept as it was read and
+// written back unchanged; the tree then shows no nodes.
 class TTreeNodes : public TPersistent
 {
     PAGE_CLASS
@@ -37,13 +39,18 @@ public:
     const QList<TreeNodeData> &nodes() const { return m_nodes; }
     void setNodes(const QList<TreeNodeData> &nodes);
     int Count() const; // every node, children included
+    const QByteArray &data() const { return m_data; }
+    void setData(const QByteArray &data);
 
     std::function<void()> onChange;
 
     void defineProperties(Filer &filer) override;
 
 private:
+    void changed();
+
     QList<TreeNodeData> m_nodes;
+    QByteArray m_data;
 };
 
 class TCustomTreeView : public TWidgetControl<QTreeWidget, TWinControl>

@@ -2,8 +2,11 @@
 // are reported; the rest of the page still loads.
 
 #include "toolkit/image.h"
+#include "toolkit/imagelist.h"
 #include "toolkit/label.h"
+#include "toolkit/listview.h"
 #include "toolkit/stdctrls.h"
+#include "toolkit/treeview.h"
 #include "toolkittestutil.h"
 
 #include <gtest/gtest.h>
@@ -54,19 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error reading S.Brush.Color: Invalid property value"},
         ErrorCase{"  object C: TComboBox\r\n    Items.Strings = 'one'\r\n  end\r\n",
                   "Error reading C.Items.Strings: Invalid property value"},
-        // Binary data that holds no picture, bitmap or node list.
+        // Binary data that holds no picture or bitmap, a cell list that does not add up.
         ErrorCase{"  object I: TImage\r\n    Picture.Data = {}\r\n  end\r\n",
                   "Error reading I.Picture.Data: Invalid property value"},
         ErrorCase{"  object I: TImage\r\n    Picture.Data = {0A5442}\r\n  end\r\n",
                   "Error reading I.Picture.Data: Invalid property value"},
         ErrorCase{"  object B: TBitBtn\r\n    Glyph.Data = {0400000001020304}\r\n  end\r\n",
                   "Error reading B.Glyph.Data: Invalid property value"},
-        ErrorCase{"  object T: TTreeView\r\n    Items.Data = {010000001900}\r\n  end\r\n",
-                  "Error reading T.Items.Data: Invalid property value"},
-        ErrorCase{"  object L: TListView\r\n    Items.Data = {0800000005000000}\r\n  end\r\n",
-                  "Error reading L.Items.Data: Invalid property value"},
-        ErrorCase{"  object IL: TImageList\r\n    Bitmap = {424D}\r\n  end\r\n",
-                  "Error reading IL.Bitmap: Invalid property value"},
         ErrorCase{"  object G: TStringGrid\r\n    Cells = (\r\n      0\r\n      'x')\r\n  end\r\n",
                   "Error reading G.Cells: Invalid property value"},
         // A collection item property its class does not have.
@@ -74,6 +71,24 @@ INSTANTIATE_TEST_SUITE_P(
             "  object SB: TStatusBar\r\n    Panels = <\r\n      item\r\n        Caption = 'x'\r\n"
             "      end>\r\n  end\r\n",
             "Error reading SB.Panels.Caption: Property does not exist"}));
+
+TEST(ToolkitReadErrors, ListDataThatDoesNotDecodeIsKept)
+{
+    // The stored forms of nodes, items and image lists are kept whatever they hold: a page
+    // loads without a read error, shows nothing there and is written back unchanged.
+    const LoadedPage page = loadTextPage(
+        pageWith("  object T: TTreeView\r\n    Items.Data = {010000001900}\r\n  end\r\n"
+                 "  object L: TListView\r\n    Items.Data = {0800000005000000}\r\n  end\r\n"
+                 "  object IL: TImageList\r\n    Bitmap = {424D}\r\n  end\r\n"));
+    EXPECT_EQ(page.messages, QStringList());
+    ASSERT_NE(page.find<TTreeView>("T"), nullptr);
+    EXPECT_EQ(page.find<TTreeView>("T")->topLevelItemCount(), 0);
+    EXPECT_EQ(page.find<TTreeView>("T")->Items()->data(), QByteArray::fromHex("010000001900"));
+    EXPECT_EQ(page.find<TListView>("L")->Items()->Count(), 0);
+    EXPECT_EQ(page.find<TListView>("L")->Items()->data(), QByteArray::fromHex("0800000005000000"));
+    EXPECT_EQ(page.find<TImageList>("IL")->Count(), 0);
+    EXPECT_EQ(page.find<TImageList>("IL")->data(), QByteArray("BM"));
+}
 
 TEST(ToolkitReadErrors, AMetafilePictureLoadsAndShowsNothing)
 {
