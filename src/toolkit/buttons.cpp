@@ -251,7 +251,7 @@ const ClassInfo &TBitBtn::staticClassInfo()
                       blGlyphLeft);
         b.integer("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin, -1);
         b.publish("ModalResult").storedIf(isCustom);
-        b.integer("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs, 1);
+        b.integer("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs, 1).storedIf(isCustom);
         b.enumeration("Style", buttonStyleEnum(), &TBitBtn::Style, &TBitBtn::SetStyle, 0);
         b.integer("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing, 4);
         return b.build();

@@ -15,9 +15,15 @@ namespace {
 
 struct ErrorCase
 {
+    const char *name;
     const char *control;  // an object record
     const char *expected; // the one message
 };
+
+void PrintTo(const ErrorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ToolkitReadErrors : public testing::TestWithParam<ErrorCase>
 {};
@@ -41,36 +47,42 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ToolkitReadErrors,
     testing::Values(
         // Names no class has.
-        ErrorCase{"  object L: TLabel\r\n    Foo = 1\r\n  end\r\n",
+        ErrorCase{"UnknownName", "  object L: TLabel\r\n    Foo = 1\r\n  end\r\n",
                   "Error reading L.Foo: Property does not exist"},
         // Declared by an ancestor but not published by the class.
-        ErrorCase{"  object B: TButton\r\n    Color = clRed\r\n  end\r\n",
+        ErrorCase{"ButtonColor", "  object B: TButton\r\n    Color = clRed\r\n  end\r\n",
                   "Error reading B.Color: Property does not exist"},
-        ErrorCase{"  object E: TEdit\r\n    Align = alTop\r\n  end\r\n",
+        ErrorCase{"EditAlign", "  object E: TEdit\r\n    Align = alTop\r\n  end\r\n",
                   "Error reading E.Align: Property does not exist"},
-        ErrorCase{"  object S: TShape\r\n    Caption = 'x'\r\n  end\r\n",
+        ErrorCase{"ShapeCaption", "  object S: TShape\r\n    Caption = 'x'\r\n  end\r\n",
                   "Error reading S.Caption: Property does not exist"},
         // Values the property cannot take.
-        ErrorCase{"  object P: TPanel\r\n    BevelOuter = bsRaised\r\n  end\r\n",
+        ErrorCase{"PanelBevelName", "  object P: TPanel\r\n    BevelOuter = bsRaised\r\n  end\r\n",
                   "Error reading P.BevelOuter: Invalid property value"},
-        ErrorCase{"  object S: TShape\r\n    Brush.Color = 'red'\r\n  end\r\n",
+        ErrorCase{"BrushColorString", "  object S: TShape\r\n    Brush.Color = 'red'\r\n  end\r\n",
                   "Error reading S.Brush.Color: Invalid property value"},
-        ErrorCase{"  object C: TComboBox\r\n    Items.Strings = 'one'\r\n  end\r\n",
+        ErrorCase{"ItemsNotAList",
+                  "  object C: TComboBox\r\n    Items.Strings = 'one'\r\n  end\r\n",
                   "Error reading C.Items.Strings: Invalid property value"},
         // Binary data that holds no picture or bitmap, a cell list that does not add up.
-        ErrorCase{"  object I: TImage\r\n    Picture.Data = {}\r\n  end\r\n",
+        ErrorCase{"EmptyPicture", "  object I: TImage\r\n    Picture.Data = {}\r\n  end\r\n",
                   "Error reading I.Picture.Data: Invalid property value"},
-        ErrorCase{"  object I: TImage\r\n    Picture.Data = {0A5442}\r\n  end\r\n",
+        ErrorCase{"PictureNameTooLong",
+                  "  object I: TImage\r\n    Picture.Data = {0A5442}\r\n  end\r\n",
                   "Error reading I.Picture.Data: Invalid property value"},
-        ErrorCase{"  object B: TBitBtn\r\n    Glyph.Data = {0400000001020304}\r\n  end\r\n",
+        ErrorCase{"GlyphWithoutBitmap",
+                  "  object B: TBitBtn\r\n    Glyph.Data = {0400000001020304}\r\n  end\r\n",
                   "Error reading B.Glyph.Data: Invalid property value"},
-        ErrorCase{"  object G: TStringGrid\r\n    Cells = (\r\n      0\r\n      'x')\r\n  end\r\n",
+        ErrorCase{"CellsNotTriples",
+                  "  object G: TStringGrid\r\n    Cells = (\r\n      0\r\n      'x')\r\n  end\r\n",
                   "Error reading G.Cells: Invalid property value"},
         // A collection item property its class does not have.
         ErrorCase{
+            "PanelItemProperty",
             "  object SB: TStatusBar\r\n    Panels = <\r\n      item\r\n        Caption = 'x'\r\n"
             "      end>\r\n  end\r\n",
-            "Error reading SB.Panels.Caption: Property does not exist"}));
+            "Error reading SB.Panels.Caption: Property does not exist"}),
+    [](const testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 
 TEST(ToolkitReadErrors, ListDataThatDoesNotDecodeIsKept)
 {
