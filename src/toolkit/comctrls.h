@@ -142,6 +142,9 @@ std::pair<QRect, QRect> upDownButtonRects(const QSize &size, qint32 orientation)
 // The position after one step: within min..max, wrapping round when wrap is on.
 qint32 upDownStep(qint32 position, qint32 increment, qint32 min, qint32 max, bool wrap);
 
+// Two arrow buttons that step Position and show it in the associated control. The page
+// stores the buttons where the designer placed them beside their associate, so AlignButton
+// moves nothing.
 class TUpDown : public TWidgetControl<QWidget, TWinControl>
 {
     PAGE_CLASS

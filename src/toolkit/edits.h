@@ -14,6 +14,9 @@
 // lower case optional), > < <> case conversion, \ literal, _ a blank. Empty for no mask.
 QString qtInputMask(const QString &editMask);
 
+// A single-line edit. The password character shows as the platform's; AutoSize,
+// HideSelection, OEMConvert and the input method settings are kept for the page but change
+// nothing here: the field keeps the size the page gives it.
 class TCustomEdit : public TWidgetControl<QLineEdit, TWinControl>
 {
     PAGE_CLASS

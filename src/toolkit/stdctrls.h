@@ -188,6 +188,8 @@ enum TComboBoxStyle
 };
 const EnumInfo &comboBoxStyleEnum();
 
+// A combo box: the simple style shows as an editable drop-down, the owner-drawn styles as a
+// drop-down list.
 class TCustomComboBox : public TWidgetControl<QComboBox, TWinControl>
 {
     PAGE_CLASS
