@@ -3,6 +3,8 @@
 #include "core/exception.h"
 #include "core/messages.h"
 
+#include <QThread>
+
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -37,6 +39,12 @@ void TApplication::SetTitle(const QString &title)
 {
     if (auto *application = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         application->m_title = title;
+}
+
+void TApplication::Terminate(int code)
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(code);
 }
 
 void TApplication::ShowException(const QString &message)

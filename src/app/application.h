@@ -19,6 +19,10 @@ public:
     static QString Title();
     static void SetTitle(const QString &title);
 
+    // Ends the running message loop with code. Without a running loop there is nothing to end,
+    // and Qt would otherwise make every later modal loop return at once.
+    static void Terminate(int code = 0);
+
     // Shows message like the default exception handler: error icon, OK.
     static void ShowException(const QString &message);
 

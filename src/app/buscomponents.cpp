@@ -14,6 +14,6 @@ bool isBusComponent(const TComponent *component)
 
 void pollBusSources(TComponent *) {}
 
-void applyCommOverrides(TComponent *) {}
+void applyCommandLineOverrides(TComponent *) {}
 
 void showCommSettings(QWidget *, const QList<TComponent *> &) {}

@@ -19,7 +19,7 @@ void pollBusSources(TComponent *bus);
 // Applies the command-line overrides (runState().overrides) to the page's one bus component,
 // re-opens its port and flushes the port's standing requests.
 // Does nothing until the bus component exists.
-void applyCommOverrides(TComponent *bus);
+void applyCommandLineOverrides(TComponent *bus);
 
 // The communication settings dialog for the page's bus components, owned by owner.
 // Shows nothing until the dialog exists.

@@ -43,15 +43,16 @@ bool HintHandler::eventFilter(QObject *watched, QEvent *event)
     if (!control)
         return false;
     const QString text = hintDisplayText(control->Hint());
+    const QPoint position = static_cast<QHelpEvent *>(event)->globalPos();
     if (!control->effectiveShowHint() || text.isEmpty()) {
-        QToolTip::hideText();
+        // An empty text takes a tooltip down at once, without fading.
+        QToolTip::showText(position, QString());
         event->ignore();
         return true;
     }
     // A hint is plain text, even when it looks like markup.
     const QString shown =
         Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
-    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), shown, widget, {},
-                       HintHidePause);
+    QToolTip::showText(position, shown, widget, {}, HintHidePause);
     return true;
 }

@@ -1,10 +1,10 @@
 #include "app/snapshot.h"
 
+#include "app/application.h"
 #include "app/kivoform.h"
 #include "app/pkidle.h"
 #include "app/viewform.h"
 
-#include <QCoreApplication>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
@@ -29,7 +29,7 @@ void PageSnapshot::schedule(TViewForm &viewForm, const QString &path, int delayM
             std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
         }
         view->ClosePage();
-        QCoreApplication::exit(saved ? 0 : 1);
+        TApplication::Terminate(saved ? 0 : 1);
     });
 }
 

@@ -179,7 +179,7 @@ void TViewForm::OpenPage(const QString &path)
 
     // With two or more bus components, or none, the overrides are ignored without a message.
     if (scheduler.KivoBusList.size() == 1 && runState().commOverrides)
-        applyCommOverrides(scheduler.KivoBusList.first());
+        applyCommandLineOverrides(scheduler.KivoBusList.first());
     qCDebug(lcApp) << "page open:" << page << scheduler.KivoBusList.size() << "bus component(s)";
 }
 
@@ -203,7 +203,9 @@ void TViewForm::RefreshMenu()
 void TViewForm::FileExitItemClick()
 {
     ClosePage();
-    QCoreApplication::quit();
+    // Not Qt's quit, which first asks every window to close: closing the viewer window is
+    // itself a way to end the program.
+    TApplication::Terminate();
 }
 
 void TViewForm::postExit()
@@ -264,7 +266,7 @@ void TViewForm::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    QCoreApplication::quit();
+    TApplication::Terminate();
 }
 
 void TViewForm::WMEnterIdle()
