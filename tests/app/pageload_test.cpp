@@ -4,8 +4,12 @@
 #include "app/readerr.h"
 #include "apptestutil.h"
 #include "core/exception.h"
+#include "page/streamformat.h"
+#include "page/textform.h"
+#include "toolkit/image.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -89,6 +93,23 @@ TEST_F(PageLoadTest, FailedLoadRestoresTheCursor)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     form = LoadPage(page(QStringLiteral("plain")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PageLoadTest, DemoPageReadsCleanlyWithItsPicture)
+{
+    QFile text(testDataPath(QStringLiteral("../../examples/demo/demo.txt")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString path = dir.filePath(QStringLiteral("demo.dff"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PageFile::serialize(TextForm::fromText(text.readAll())));
+    file.close();
+
+    form = LoadPage(path);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    auto *pump = dynamic_cast<TImage *>(form->FindComponent(u"Pump"));
+    ASSERT_NE(pump, nullptr);
+    EXPECT_EQ(pump->Picture()->image().size(), QSize(40, 40));
 }
 
 // Shows the listing in its window: the messages are not routed to standard error here.
