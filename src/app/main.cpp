@@ -3,6 +3,7 @@
 #include "app/snapshot.h"
 #include "app/startup.h"
 #include "app/viewform.h"
+#include "core/exception.h"
 #include "core/messages.h"
 #include "core/qtenv.h"
 
@@ -17,8 +18,17 @@ int main(int argc, char *argv[])
         messageBoxes.emplace();
 
     TViewerProgram program;
-    if (!program.start(TApplication::arguments().mid(1)))
-        return program.exitCode();
+    try {
+        if (!program.start(TApplication::arguments().mid(1)))
+            return program.exitCode();
+    } catch (const Exception &e) {
+        // Start-up runs before the message loop, where no handler would see it.
+        TApplication::ShowException(e.message());
+        return TViewerProgram::ExitPageNotOpened;
+    } catch (const std::exception &e) {
+        TApplication::ShowException(QString::fromLocal8Bit(e.what()));
+        return TViewerProgram::ExitPageNotOpened;
+    }
     PageSnapshot::scheduleFromEnvironment(*program.viewForm());
     return program.exec();
 }

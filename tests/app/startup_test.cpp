@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/kivoform.h"
 #include "app/pkidle.h"
+#include "app/pvabout.h"
 #include "app/startup.h"
 #include "app/viewform.h"
 #include "apptestutil.h"
@@ -13,9 +14,12 @@
 #include "toolkit/menus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -302,6 +306,31 @@ TEST_F(StartupTest, ContentsTellsThatThereIsNoHelp)
     view().Contents->Click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].kind, MsgKind::Information);
+}
+
+TEST_F(StartupTest, AboutShowsTheAboutBoxModally)
+{
+    ASSERT_TRUE(program.start({page(QStringLiteral("plain"))}));
+    QStringList seen;
+    QFont nameFont;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *about = dynamic_cast<TPVAboutForm *>(QApplication::activeModalWidget());
+        if (!about)
+            return;
+        seen =
+            QStringList{about->windowTitle(), about->ProductName->text(), about->Version->text()};
+        nameFont = about->ProductName->font();
+        about->OKButton->click();
+    });
+    closer.start();
+    view().About->Click();
+    closer.stop();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("About Pano Viewer"), QStringLiteral("Pano Viewer"),
+                                 QStringLiteral("Version 3.1:001")}));
+    EXPECT_TRUE(nameFont.bold());
+    EXPECT_EQ(nameFont.pixelSize(), 19);
 }
 
 TEST_F(StartupTest, ExitClosesThePage)
