@@ -64,8 +64,7 @@ const ClassInfo &TViewForm::staticClassInfo()
 }
 
 TViewForm::TViewForm(std::unique_ptr<BusDriver> driver)
-    : PopupMenu1(new TPopupMenu)
-    , m_driver(std::move(driver))
+    : m_driver(std::move(driver))
     , m_kivoSystem(std::make_unique<TKivoSystemType>(*m_driver, createNetClient))
     , m_scheduler(std::make_unique<TPKIdle>())
     , m_aboutForm(std::make_unique<TPVAboutForm>())
@@ -74,6 +73,7 @@ TViewForm::TViewForm(std::unique_ptr<BusDriver> driver)
     SetBorderStyle(bsNoneForm);
     SetCaption(viewerTitle);
 
+    PopupMenu1 = new TPopupMenu;
     InsertComponent(PopupMenu1);
     PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
     TMenuItem *root = PopupMenu1->Items();
