@@ -86,7 +86,7 @@ const ClassInfo &TCustomForm::staticClassInfo()
             .storedIf([sizeStored](const TCustomForm &f) { return !sizeStored(f); })
             .integer("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth)
             .storedIf([sizeStored](const TCustomForm &f) { return !sizeStored(f); })
-            .publish("Color", clBtnFace)
+            .publish("Color")
             .publish("Ctl3D")
             .publish("Enabled")
             .publish("Font")
@@ -193,11 +193,10 @@ void TCustomForm::SetClientHeight(qint32 v)
 
 void TCustomForm::SetBorderStyle(qint32 v)
 {
-    // The client area keeps its size when the frame changes.
-    const QRect client = ClientRect();
+    // The window keeps its outer size; a page stores Width and Height before BorderStyle.
     m_borderStyle = v;
-    SetClientWidth(client.width());
-    SetClientHeight(client.height());
+    if (widgetAlive())
+        applyBounds();
     applyWindowFlags();
 }
 
