@@ -1,19 +1,24 @@
 #include "app/buscomponents.h"
 
-#include "page/classinfo.h"
+#include "bus/commoverrides.h"
+#include "bus/kivobus.h"
+#include "core/runstate.h"
 
 bool isBusComponent(const TComponent *component)
 {
-    // By name, because the class is not linked into the shell yet.
-    for (const ClassInfo *info = &component->classInfo(); info; info = info->parent()) {
-        if (info->name().compare("TKivoBus", Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return dynamic_cast<const TKivoBus *>(component) != nullptr;
 }
 
-void pollBusSources(TComponent *) {}
+void pollBusSources(TComponent *bus)
+{
+    if (auto *kivoBus = dynamic_cast<TKivoBus *>(bus))
+        kivoBus->PollSources();
+}
 
-void applyCommandLineOverrides(TComponent *) {}
+void applyCommandLineOverrides(TComponent *bus)
+{
+    if (auto *kivoBus = dynamic_cast<TKivoBus *>(bus))
+        applyCommOverrides(*kivoBus, runState());
+}
 
 void showCommSettings(QWidget *, const QList<TComponent *> &) {}

@@ -1,6 +1,8 @@
 #include "app/pageclasses.h"
 
 #include "app/kivoform.h"
+#include "bus/registerbus.h"
+#include "controls/registercontrols.h"
 #include "page/registry.h"
 #include "toolkit/registertoolkit.h"
 
@@ -8,6 +10,8 @@ void registerPageClasses(ClassRegistry &registry)
 {
     registry.registerClass<TKIVOForm>();
     registerToolkitClasses(registry);
+    registerBusClasses(registry);
+    registerControlClasses(registry);
 }
 
 void registerPageClasses()
