@@ -1,0 +1,172 @@
+#include "controls/pkcheckbox.h"
+
+#include "bus/kivobus.h"
+#include "controls/addresshint.h"
+#include "controls/boundproperties.h"
+#include "core/exception.h"
+#include "core/runstate.h"
+#include "toolkit/publish.h"
+#include "toolkit/toolkitenums.h"
+
+#include <QMouseEvent>
+#include <bit>
+
+const ClassInfo &TPKCheckbox::staticClassInfo()
+{
+    using C = TPKCheckbox;
+    static const ClassInfo info = [] {
+        ClassBuilder<C, TCustomCheckBox> b("TPKCheckbox");
+        addressProperties(b);
+        b.string("ParamMaskStr", &C::ParamMaskStr, &C::SetParamMaskStr);
+        mainAddressProperties(b);
+        b.color("SilentColor", &C::SilentColor, &C::SetSilentColor);
+        b.color("ActiveColor", &C::ActiveColor, &C::SetActiveColor);
+        b.color("PassiveColor", &C::PassiveColor, &C::SetPassiveColor);
+        b.string("ActiveCaption", &C::ActiveCaption, &C::SetActiveCaption);
+        b.string("PassiveCaption", &C::PassiveCaption, &C::SetPassiveCaption);
+        publishEach(b, {"Alignment", "Caption", "Color", "Ctl3D", "Enabled", "Font"});
+        b.publish("ParentColor", false);
+        publishEach(b, {"ParentCtl3D", "ParentFont", "ParentShowHint", "ShowHint", "TabOrder"});
+        b.publish("TabStop", true);
+        b.publish("Visible");
+        return b.build();
+    }();
+    return info;
+}
+
+TPKCheckbox::TPKCheckbox()
+    : m_source(std::make_unique<TKivoParam>())
+{
+    m_source->SetParamMaskStr(QStringLiteral("0001"));
+    m_link.SetControl(this);
+    m_link.SetSource(m_source.get());
+    m_link.OnChange = [this](TDataLink *) { Display(); };
+    m_link.OnUpdate = [this](TDataLink *) { Write(); };
+    SetParentColor(false);
+    SetShowHint(true);
+}
+
+TPKCheckbox::~TPKCheckbox()
+{
+    m_link.SetSource(nullptr);
+    m_source->SetKivoBus(nullptr);
+}
+
+TKivoBus *TPKCheckbox::KivoBus() const
+{
+    return m_source->KivoBus();
+}
+
+void TPKCheckbox::SetKivoBus(TKivoBus *bus)
+{
+    m_source->SetKivoBus(bus);
+}
+
+bool TPKCheckbox::isSingleBitMask(const QString &text)
+{
+    QString digits = text.left(TParamMask::MaxTextLength);
+    digits.replace(u'X', u'0').replace(u'x', u'0');
+    if (digits.size() != 4)
+        return false;
+    const bool upperHex = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+    });
+    if (!upperHex)
+        return false;
+    return std::has_single_bit(digits.toUInt(nullptr, 16));
+}
+
+void TPKCheckbox::SetParamMaskStr(const QString &text)
+{
+    if (!isSingleBitMask(text))
+        throw Exception(QStringLiteral("Wrong ParamMaskStr"));
+    m_source->SetParamMaskStr(text);
+}
+
+void TPKCheckbox::Loaded()
+{
+    TCustomCheckBox::Loaded();
+    if (runState().pageRunning)
+        m_updating = false;
+    AddressHint::prepare(*this, *m_source);
+    m_normalColor = Color();
+    m_designCaption = Caption();
+    m_source->SetActualGroup(m_source->GroupAddress());
+    m_source->SetActualStation(m_source->StationAddress());
+    m_source->StoreValue(0);
+}
+
+void TPKCheckbox::Display()
+{
+    if (AddressHint::take(*this, *m_source))
+        return;
+    qint32 value = m_source->GetValue();
+    m_updating = true;
+    if (m_source->ErrorFlag() == 0) {
+        if (!ParamMaskStr().isEmpty())
+            value = m_source->Mask()->Extract(value);
+        SetChecked(value != 0);
+    }
+    m_updating = false;
+    applyState();
+}
+
+void TPKCheckbox::Write()
+{
+    if (!m_updating) {
+        const qint32 bit = Checked() ? 1 : 0;
+        qint32 word = bit;
+        if (!ParamMaskStr().isEmpty()) {
+            const TParamMask &mask = *m_source->Mask();
+            word = (mask.Position(bit) | mask.ClearField(m_source->Value())) & 0xFFFF;
+        }
+        m_source->SetValue(word);
+    }
+    m_updating = false;
+    applyState();
+}
+
+void TPKCheckbox::Click()
+{
+    Write();
+    TCustomCheckBox::Click();
+}
+
+void TPKCheckbox::applyState()
+{
+    if (m_source->ErrorFlag() != 0) {
+        SetColor(m_silentColor);
+        return;
+    }
+    const bool checked = Checked();
+    const QString &caption = checked ? m_activeCaption : m_passiveCaption;
+    SetCaption(caption.isEmpty() ? m_designCaption : caption);
+    const TColor color = checked ? m_activeColor : m_passiveColor;
+    SetColor(m_activeColor == m_passiveColor ? m_normalColor : color);
+}
+
+void TPKCheckbox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::RightButton) {
+        TCustomCheckBox::mousePressEvent(event);
+        return;
+    }
+    AddressHint::showMemoryText(*this, *m_source);
+    event->accept();
+}
+
+void TPKCheckbox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::RightButton) {
+        TCustomCheckBox::mouseReleaseEvent(event);
+        return;
+    }
+    AddressHint::restoreAddress(*m_source);
+    event->accept();
+}
+
+void TPKCheckbox::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The right button belongs to the memory texts.
+    event->accept();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "bus/datalink.h"
+#include "bus/kivoparam.h"
+#include "controls/pkcustomradiogroup.h"
+
+#include <memory>
+#include <optional>
+
+class TKivoBus;
+
+// The radio group of a parameter field: each item has a value (a line of Values); the group
+// selects the first item whose value the field holds and writes the value of the item the
+// operator picks. SilentColor while the module does not answer, the selection kept.
+//
+// A Values line that is not an integer, or a missing one, belongs to no value: such an item is
+// never selected by the module's value, and picking it writes nothing and puts the selection
+// back where the module's value has it.
+class TPKRadioGroup : public TPKCustomRadioGroup
+{
+    PAGE_CLASS
+
+public:
+    TPKRadioGroup();
+    ~TPKRadioGroup() override;
+
+    TRadioParam &source() const { return *m_source; }
+    TDataLink &link() { return m_link; }
+
+    TKivoBus *KivoBus() const;
+    void SetKivoBus(TKivoBus *bus);
+    QString ParamMaskStr() const { return m_source->GetParamMaskStr(); }
+    void SetParamMaskStr(const QString &text) { m_source->SetParamMaskStr(text); }
+    TStrings *Values() const { return m_values.get(); }
+    TColor SilentColor() const { return m_silentColor; }
+    void SetSilentColor(TColor color) { m_silentColor = color; }
+
+    TColor NormalColor() const { return m_normalColor; }
+    bool Updating() const { return m_updating; }
+    // The value of item index, or nothing when its Values line is missing or no integer.
+    std::optional<qint32> itemValue(qint32 index) const;
+
+    void Loaded() override;
+    // The link's OnChange: the address into the hint, the silent colour, or the item of the
+    // module's value selected.
+    void Display();
+    // A pick and the link's OnUpdate: the value of the selected item into the parameter's field.
+    void Write();
+    void Click() override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void selectSourceValue();
+
+    std::unique_ptr<TRadioParam> m_source;
+    TDataLink m_link;
+    std::unique_ptr<TStrings> m_values;
+    TColor m_silentColor = clBtnFace;
+    TColor m_normalColor = clWindow;
+    bool m_updating = true;
+};
