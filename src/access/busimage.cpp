@@ -154,17 +154,37 @@ void readHeatMeter(const QJsonValue &value, SimulatedModule &module, const QStri
     const QJsonObject meter = value.toObject();
     refuseUnknownKeys(meter,
                       {QStringLiteral("820"), QStringLiteral("840"), QStringLiteral("820hex"),
-                       QStringLiteral("840hex")},
+                       QStringLiteral("840hex"), QStringLiteral("step")},
                       where);
-    const auto telegram = [&](const char *type) -> std::optional<QByteArray> {
+    qint64 step = SimulatedTelegrams().step;
+    if (meter.contains(QLatin1String("step")))
+        step = integerIn(meter.value(QLatin1String("step")), 1, 24LL * 3600 * 1000,
+                         where + QLatin1String(".step"));
+    // One telegram, or a list of them given in turn.
+    const auto telegrams = [&](const QJsonValue &entry, const QString &at,
+                               QByteArray (*bytes)(const QJsonValue &, const QString &)) {
+        SimulatedTelegrams result;
+        result.step = step;
+        if (!entry.isArray()) {
+            result.telegrams.append(bytes(entry, at));
+            return result;
+        }
+        const QJsonArray list = entry.toArray();
+        if (list.isEmpty())
+            fail(at, QStringLiteral("a list of at least one telegram is expected"));
+        for (qsizetype i = 0; i < list.size(); ++i)
+            result.telegrams.append(bytes(list.at(i), QStringLiteral("%1[%2]").arg(at).arg(i)));
+        return result;
+    };
+    const auto telegram = [&](const char *type) -> std::optional<SimulatedTelegrams> {
         const QString plain = QLatin1String(type);
         const QString hex = plain + QLatin1String("hex");
         if (meter.contains(plain) && meter.contains(hex))
             fail(where, QStringLiteral("give \"%1\" or \"%2\", not both").arg(plain, hex));
         if (meter.contains(plain))
-            return bytesOf(meter.value(plain), where + QLatin1Char('.') + plain);
+            return telegrams(meter.value(plain), where + QLatin1Char('.') + plain, bytesOf);
         if (meter.contains(hex))
-            return bytesOfHex(meter.value(hex), where + QLatin1Char('.') + hex);
+            return telegrams(meter.value(hex), where + QLatin1Char('.') + hex, bytesOfHex);
         return std::nullopt;
     };
     module.meter820 = telegram("820");
@@ -247,6 +267,16 @@ quint16 SimulatedValue::valueAt(qint64 tickMs) const
         break;
     }
     return static_cast<quint16>(static_cast<qint32>(std::lround(double(min) + span * level)));
+}
+
+QByteArray SimulatedTelegrams::at(qint64 tickMs) const
+{
+    if (telegrams.isEmpty())
+        return {};
+    // The remainder keeps its sign in C++; a clock before its start still picks a telegram.
+    const qint64 count = telegrams.size();
+    const qint64 index = (((tickMs / step) % count) + count) % count;
+    return telegrams.at(index);
 }
 
 std::optional<BusImage> BusImage::fromJson(const QJsonObject &json, QString *errorText)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <optional>
@@ -33,6 +34,18 @@ struct SimulatedValue
     quint16 valueAt(qint64 tickMs) const;
 };
 
+// The telegrams of a simulated heat meter: given in turn, each for step milliseconds of the
+// tick count, so that a page shows a meter whose values move.
+struct SimulatedTelegrams
+{
+    QList<QByteArray> telegrams;
+    // Milliseconds each telegram is given; always positive.
+    qint64 step = 10000;
+
+    // The telegram at the given tick count.
+    QByteArray at(qint64 tickMs) const;
+};
+
 // One module on the simulated bus.
 struct SimulatedModule
 {
@@ -45,9 +58,10 @@ struct SimulatedModule
     QMap<quint16, std::pair<QByteArray, QByteArray>> memText;
     // The text of the plain text exchange.
     QByteArray text;
-    // Heat-meter telegrams answered to the 820 and 840 requests.
-    std::optional<QByteArray> meter820;
-    std::optional<QByteArray> meter840;
+    // Heat-meter telegrams answered to the 820 and 840 requests. A module with a meter answers
+    // only the request of its meter's type(s); one without answers both with its text.
+    std::optional<SimulatedTelegrams> meter820;
+    std::optional<SimulatedTelegrams> meter840;
     // A silent module never answers.
     bool silent = false;
 };
@@ -71,6 +85,15 @@ struct SimulatedModule
 // "period" (milliseconds, default 20000). Texts are taken character by character as bytes
 // (Latin-1; "\u0001" escapes give control bytes). Heat-meter telegrams may instead be given as
 // hexadecimal byte strings under "820hex" / "840hex", for telegrams full of unprintable bytes.
+// A heat meter whose values move gives a list of telegrams instead of one, each given for
+// "step" milliseconds of the tick count (default 10000) before the next, the first again after
+// the last:
+//
+//   "heatmeter": { "840hex": ["01...", "01..."], "step": 5000 }
+//
+// A module with a heat meter answers the meter requests (the empty text for 820, the single
+// byte 0x01 for 840) only for the types it has: an 840 meter leaves the 820 request unanswered,
+// as the meter-type detection of the displays expects.
 // "timing": "bus" makes transfers take the time of their characters at the port's bit rate;
 // "none" (the default) answers at once. Unknown keys are refused so that a typing error in an
 // image does not go unnoticed.

@@ -244,10 +244,18 @@ void SimulatedBus::textExchange(qint32 handle, quint16 group, quint16 station,
         startTransfer(p, group, station, TextRequestLength + int(sendText.size()), error);
     if (!module)
         return;
-    if (sendText.isEmpty() && module->meter820) {
-        received = *module->meter820;
-    } else if (sendText == QByteArray(1, MeterRequest840) && module->meter840) {
-        received = *module->meter840;
+    const bool meterModule = module->meter820 || module->meter840;
+    const bool request820 = sendText.isEmpty();
+    const bool request840 = sendText == QByteArray(1, MeterRequest840);
+    if (meterModule && (request820 || request840)) {
+        const std::optional<SimulatedTelegrams> &meter =
+            request820 ? module->meter820 : module->meter840;
+        if (!meter) {
+            // The meter does not speak this telegram: the interface gives no answer.
+            error = ErrorNoAnswer;
+            return;
+        }
+        received = meter->at(Clock::instance().tickCount());
     } else {
         if (!sendText.isEmpty())
             module->text = sendText;

@@ -1,0 +1,146 @@
+#include "controls/modulesource.h"
+
+#include "access/kivosystem.h"
+#include "access/systeminstance.h"
+#include "core/runstate.h"
+#include "page/classinfo.h"
+
+// --- TKivoModuleSourceBase ------------------------------------------------------------------
+
+void TKivoModuleSourceBase::ForgetShownAddress()
+{
+    m_addressChanged = false;
+    m_addressShown = false;
+    m_shownGroup = 0;
+    m_shownStation = 0;
+    m_shownParameter.reset();
+}
+
+void TKivoModuleSourceBase::prepareForControl(const QString &hint)
+{
+    if (runState().pageRunning) {
+        m_showAddress = hint.isEmpty();
+        ForgetShownAddress();
+    }
+    SetActualGroup(GroupAddress());
+    SetActualStation(StationAddress());
+}
+
+std::optional<QString> TKivoModuleSourceBase::takeAddressText()
+{
+    if (!m_addressChanged)
+        return std::nullopt;
+    m_addressChanged = false;
+    return m_addressText;
+}
+
+QString TKivoModuleSourceBase::addressText(quint16 group, quint16 station,
+                                           std::optional<quint16> parameter)
+{
+    const auto hex = [](quint16 n) { return QString::number(n, 16).toUpper(); };
+    QString decimal = QStringLiteral("%1.%2").arg(group).arg(station);
+    QString hexadecimal = hex(group) + u'.' + hex(station);
+    if (parameter) {
+        decimal += u'.' + QString::number(*parameter);
+        hexadecimal += u'.' + hex(*parameter);
+    }
+    return QStringLiteral("Address: %1 ($ %2)").arg(decimal, hexadecimal);
+}
+
+bool TKivoModuleSourceBase::showAddressIfChanged()
+{
+    if (!m_showAddress)
+        return false;
+    const std::optional<quint16> parameter = hintParameter();
+    if (m_addressShown && m_shownGroup == ActualGroup() && m_shownStation == ActualStation() &&
+        m_shownParameter == parameter)
+        return false;
+    m_addressShown = true;
+    m_shownGroup = ActualGroup();
+    m_shownStation = ActualStation();
+    m_shownParameter = parameter;
+    m_addressText = addressText(m_shownGroup, m_shownStation, parameter);
+    m_addressChanged = true;
+    NotifyLinks(0, 0);
+    return true;
+}
+
+QString moduleText(const QByteArray &buffer)
+{
+    const qsizetype end = buffer.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? buffer : buffer.left(end));
+}
+
+// --- TKivoModule ----------------------------------------------------------------------------
+
+const ClassInfo &TKivoModule::staticClassInfo()
+{
+    static const ClassInfo info = ClassBuilder<TKivoModule, TKivoSource>("TKivoModule").build();
+    return info;
+}
+
+TKivoModule::TKivoModule() = default;
+
+void TKivoModule::Poll()
+{
+    const qint32 handle = openPortHandle();
+    if (handle < 0)
+        return;
+    // Another module may answer at the new address: whatever it is, its identification has to
+    // be asked for before the display shows it as present.
+    const bool rebuilt = showAddressIfChanged();
+    const bool moved = addressMoved();
+    if (rebuilt || moved)
+        SetErrorFlag(1);
+
+    if (ErrorFlag() != 0) {
+        SetErrorFlag(enquire(handle));
+        if (ErrorFlag() == 0 || rebuilt || moved)
+            NotifyLinks(0, 0);
+        return;
+    }
+    quint16 value = 0;
+    quint16 error = 1;
+    KivoSystem()->KivoRamReadExList(handle, ActualGroup(), ActualStation(), 0, value, error);
+    if (error == 0)
+        return;
+    // The first presence read only queues its request; the standing enquiry knows better
+    // whether the module has gone.
+    SetErrorFlag(enquire(handle));
+    if (ErrorFlag() != 0)
+        NotifyLinks(0, 0);
+}
+
+void TKivoModule::EnquireNow()
+{
+    const qint32 handle = openPortHandle();
+    if (handle >= 0) {
+        QByteArray answer;
+        quint16 error = 1;
+        KivoSystem()->KivoEnquiryExDirekt(handle, ActualGroup(), ActualStation(), answer, error);
+        if (error == 0)
+            m_enquiryText = moduleText(answer);
+    }
+    NotifyLinks(0, 0);
+}
+
+quint16 TKivoModule::enquire(qint32 handle)
+{
+    QByteArray answer;
+    quint16 error = 1;
+    KivoSystem()->KivoEnquiryExList(handle, ActualGroup(), ActualStation(), answer, error);
+    if (error == 0)
+        m_enquiryText = moduleText(answer);
+    return error;
+}
+
+bool TKivoModule::addressMoved()
+{
+    if (m_polled && m_polledGroup == ActualGroup() && m_polledStation == ActualStation())
+        return false;
+    const bool first = !m_polled;
+    m_polled = true;
+    m_polledGroup = ActualGroup();
+    m_polledStation = ActualStation();
+    return !first;
+}
