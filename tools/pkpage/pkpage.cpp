@@ -7,15 +7,18 @@
 #include "core/runstate.h"
 #include "page/streamformat.h"
 #include "page/textform.h"
+#include "pagerender.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <optional>
 
 namespace {
 
 const char usage[] = "usage: pkpage dump FILE\n"
                      "       pkpage build TEXTFILE -o FILE\n"
-                     "       pkpage check FILE\n";
+                     "       pkpage check FILE\n"
+                     "       pkpage render FILE -o PNG [--bus IMAGE] [--cycles N]\n";
 
 void print(FILE *stream, const QByteArray &bytes)
 {
@@ -64,6 +67,34 @@ int check(const QString &path, FILE *out)
     return 0;
 }
 
+// The arguments of render after the command word; nothing when they are not well-formed.
+std::optional<RenderOptions> renderOptions(const QStringList &a)
+{
+    RenderOptions options;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QString &word = a[i];
+        const bool hasValue = i + 1 < a.size();
+        if (word == QLatin1String("-o") && hasValue) {
+            options.pngPath = a[++i];
+        } else if (word == QLatin1String("--bus") && hasValue) {
+            options.busImage = a[++i];
+        } else if (word == QLatin1String("--cycles") && hasValue) {
+            bool ok = false;
+            const int cycles = a[++i].toInt(&ok);
+            if (!ok || cycles < 0)
+                return std::nullopt;
+            options.cycles = cycles;
+        } else if (!word.startsWith(u'-') && options.pagePath.isEmpty()) {
+            options.pagePath = word;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.pagePath.isEmpty() || options.pngPath.isEmpty())
+        return std::nullopt;
+    return options;
+}
+
 } // namespace
 
 int runPkPage(const QStringList &arguments, FILE *out, FILE *err)
@@ -76,6 +107,12 @@ int runPkPage(const QStringList &arguments, FILE *out, FILE *err)
             return build(a[1], a[3]);
         if (a.size() == 2 && a[0] == QLatin1String("check"))
             return check(a[1], out);
+        if (!a.isEmpty() && a[0] == QLatin1String("render")) {
+            if (const std::optional<RenderOptions> options = renderOptions(a.mid(1))) {
+                renderPage(*options, err);
+                return 0;
+            }
+        }
     } catch (const Exception &e) {
         printLine(err, e.message());
         return 1;
