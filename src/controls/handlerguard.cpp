@@ -9,5 +9,7 @@ void runGuarded(const std::function<void()> &work)
         work();
     } catch (const Exception &e) {
         showMessage(MsgKind::Error, e.message(), MsgButtons::Ok);
+    } catch (const std::exception &e) {
+        showMessage(MsgKind::Error, QString::fromLocal8Bit(e.what()), MsgButtons::Ok);
     }
 }

@@ -4,16 +4,13 @@
 #include "access/net/client.h"
 #include "access/simulatedbus.h"
 #include "access/systeminstance.h"
+#include "app/buscomponents.h"
 #include "app/kivoform.h"
 #include "app/pageclasses.h"
 #include "app/pageloader.h"
-#include "bus/kivobus.h"
-#include "bus/registerbus.h"
-#include "controls/registercontrols.h"
 #include "core/exception.h"
 #include "core/paths.h"
 #include "core/runstate.h"
-#include "page/registry.h"
 #include "toolkit/container.h"
 #include "toolkit/qtconvert.h"
 
@@ -102,8 +99,6 @@ int renderPage(const RenderOptions &options, FILE *err)
     const QString png = absolute(options.pngPath);
     registerPageClasses();
     installFontSubstitutes();
-    registerBusClasses(ClassRegistry::instance());
-    registerControlClasses(ClassRegistry::instance());
 
     SimulatedBus driver;
     if (!options.busImage.isEmpty()) {
@@ -121,20 +116,21 @@ int renderPage(const RenderOptions &options, FILE *err)
             printLine(err, message);
             handled = true;
         });
-    QList<TKivoBus *> buses;
+    QList<TComponent *> buses;
     for (TComponent *component : form->Components()) {
         if (auto *container = dynamic_cast<TContainer *>(component))
             container->SetVisible(false);
-        else if (auto *bus = dynamic_cast<TKivoBus *>(component))
-            buses.append(bus);
+        else if (isBusComponent(component))
+            buses.append(component);
     }
     // Shown as a plain window: the off-screen platform has no window stacking to raise into.
     form->show();
 
+    // The scheduler's poll cycle.
     const auto cycle = [&] {
         system.Handle();
-        for (TKivoBus *bus : std::as_const(buses))
-            bus->PollSources();
+        for (TComponent *bus : std::as_const(buses))
+            pollBusSources(bus);
     };
     int cycles = 0;
     if (options.cycles) {
