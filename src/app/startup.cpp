@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "toolkit/qtconvert.h"
+
 #include "access/driverfactory.h"
 #include "access/kivosystem.h"
 #include "app/application.h"
@@ -9,6 +11,7 @@
 #include "core/exception.h"
 #include "core/messages.h"
 #include "core/runstate.h"
+#include "toolkit/qtconvert.h"
 
 #include <QApplication>
 
@@ -21,6 +24,8 @@ TViewerProgram::~TViewerProgram() = default;
 bool TViewerProgram::start(const QStringList &arguments)
 {
     registerPageClasses();
+    // Pages name the fonts of the designer's machine.
+    installFontSubstitutes();
     TApplication::SetTitle(QStringLiteral("Pano Viewer"));
 
     std::unique_ptr<BusDriver> driver = m_driverFactory();
