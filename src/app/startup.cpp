@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include "toolkit/qtconvert.h"
-
 #include "access/driverfactory.h"
 #include "access/kivosystem.h"
 #include "app/application.h"

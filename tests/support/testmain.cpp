@@ -1,7 +1,6 @@
 #include "core/qtenv.h"
 
 #include <QByteArray>
-
 #include <gtest/gtest.h>
 
 // The main of test programs that need no application object of their own. Tests run without

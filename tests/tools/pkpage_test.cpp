@@ -90,7 +90,8 @@ TEST(PkPage, CheckOfAnUnreadableFileFailsWithTheMessage)
     EXPECT_TRUE(bareRun.out.isEmpty());
     EXPECT_TRUE(bareRun.err.contains("Invalid stream format")) << bareRun.err.toStdString();
 
-    const ToolRun missing = pkpage({QStringLiteral("check"), dir.filePath(QStringLiteral("none.dff"))});
+    const ToolRun missing =
+        pkpage({QStringLiteral("check"), dir.filePath(QStringLiteral("none.dff"))});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_FALSE(missing.err.isEmpty());
 
@@ -126,7 +127,7 @@ TEST(PkPage, BuildReportsASyntaxErrorWithItsLine)
     file.write("object KIVOForm1: TKIVOForm\n  Left = 1\n  Caption 'x'\nend\n");
     file.close();
     const ToolRun run = pkpage({QStringLiteral("build"), text, QStringLiteral("-o"),
-                            dir.filePath(QStringLiteral("x.dff"))});
+                                dir.filePath(QStringLiteral("x.dff"))});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("Line 3")) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.dff"))));
