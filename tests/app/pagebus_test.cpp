@@ -1,0 +1,83 @@
+#include "access/kivosystem.h"
+#include "access/simulatedbus.h"
+#include "access/systeminstance.h"
+#include "app/kivoform.h"
+#include "app/pkidle.h"
+#include "app/startup.h"
+#include "app/viewform.h"
+#include "apptestutil.h"
+#include "bus/kivobus.h"
+#include "core/runstate.h"
+#include "toolkit/menus.h"
+
+#include <QJsonDocument>
+#include <QLineEdit>
+
+namespace {
+
+// The simulated bus of these tests, counting how often a port is opened.
+class CountingBus : public SimulatedBus
+{
+public:
+    CountingBus()
+        : SimulatedBus(QJsonDocument::fromJson(R"({ "modules": [
+              { "group": 0, "station": 1, "ram": { "10": 1234 } },
+              { "group": 0, "station": 12, "eeprom": { "10": 77 } } ] })")
+                           .object())
+    {}
+
+    qint32 openPort(const QByteArray &portName, qint32 baud) override
+    {
+        opened.append(QString::fromLatin1(portName));
+        return SimulatedBus::openPort(portName, baud);
+    }
+
+    QStringList opened;
+};
+
+class PageBusTest : public ShellTest
+{
+protected:
+    CountingBus *bus = nullptr;
+    TViewerProgram program{[this] {
+        auto driver = std::make_unique<CountingBus>();
+        bus = driver.get();
+        return driver;
+    }};
+
+    TKIVOForm *runForm() { return Scheduler()->FRunForm; }
+    TKivoBus *kivoBus() { return dynamic_cast<TKivoBus *>(runForm()->FindComponent(u"KivoBus1")); }
+    QLineEdit *edit() { return dynamic_cast<QLineEdit *>(runForm()->FindComponent(u"Edit1")); }
+};
+
+} // namespace
+
+TEST_F(PageBusTest, TheSchedulerKeepsThePageLiveFromTheBus)
+{
+    ASSERT_TRUE(program.start({page(QStringLiteral("withbus"))}));
+    ASSERT_NE(kivoBus(), nullptr);
+    EXPECT_EQ(bus->opened, QStringList{QStringLiteral("COM2")});
+    EXPECT_GE(kivoBus()->PortHandle(), 0);
+    EXPECT_TRUE(program.viewForm()->KivoBus->Enabled());
+    // Idle cycles work off the standing read and the edit shows the module's value.
+    EXPECT_TRUE(waitFor([this] { return edit()->text() == QLatin1String("1234"); }, 5000))
+        << edit()->text().toStdString();
+}
+
+TEST_F(PageBusTest, CommandLineValuesReachTheBusComponentWhichOpensOnceWithThem)
+{
+    ASSERT_TRUE(program.start(
+        {page(QStringLiteral("withbus")), "3", "2", "6", "3", "500", "0", "12", "2"}));
+    TKivoBus *kivo = kivoBus();
+    ASSERT_NE(kivo, nullptr);
+    EXPECT_EQ(bus->opened, QStringList{QStringLiteral("COM3")});
+    EXPECT_EQ(kivo->CommPort(), COM3);
+    EXPECT_EQ(kivo->CommFormat(), f8n1);
+    EXPECT_EQ(kivo->BaudRate(), bd19200);
+    EXPECT_EQ(kivo->Repeats(), 3);
+    EXPECT_EQ(kivo->TimeOut(), 500);
+    EXPECT_EQ(kivo->MainGroupAddress(), 0);
+    EXPECT_EQ(kivo->MainStationAddress(), 12);
+    EXPECT_EQ(kivo->MainMemoryType(), mtEEprom);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
