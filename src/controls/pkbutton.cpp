@@ -58,14 +58,7 @@ void TPKButton::paintEvent(QPaintEvent *)
         face.translate(1, 1);
     painter.setFont(font());
     const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
-    if (!isEnabled()) {
-        painter.setPen(toQColor(clBtnHighlight));
-        painter.drawText(face.translated(1, 1), flags, Caption());
-        painter.setPen(toQColor(clBtnShadow));
-    } else {
-        painter.setPen(toQColor(Font()->Color()));
-    }
-    painter.drawText(face, flags, Caption());
+    paintClassicCaption(painter, face, flags, Caption(), isEnabled(), toQColor(Font()->Color()));
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);

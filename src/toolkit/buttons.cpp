@@ -463,14 +463,8 @@ void TSpeedButton::paintEvent(QPaintEvent *)
         painter.drawImage(layout.glyphPos, glyph);
     painter.setFont(qfont);
     const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
-    if (!isEnabled()) {
-        painter.setPen(toQColor(clBtnHighlight));
-        painter.drawText(layout.textRect.translated(1, 1), flags, Caption());
-        painter.setPen(toQColor(clBtnShadow));
-    } else {
-        painter.setPen(toQColor(Font()->Color()));
-    }
-    painter.drawText(layout.textRect, flags, Caption());
+    paintClassicCaption(painter, layout.textRect, flags, Caption(), isEnabled(),
+                        toQColor(Font()->Color()));
 }
 
 void TSpeedButton::mousePressEvent(QMouseEvent *event)

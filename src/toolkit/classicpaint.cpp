@@ -85,3 +85,16 @@ void setClassicFrame(QFrame *frame, bool border, bool ctl3D)
         frame->setLineWidth(1);
     }
 }
+
+void paintClassicCaption(QPainter &painter, const QRect &rect, int flags, const QString &text,
+                         bool enabled, const QColor &color)
+{
+    if (enabled) {
+        painter.setPen(color);
+    } else {
+        painter.setPen(toQColor(clBtnHighlight));
+        painter.drawText(rect.translated(1, 1), flags, text);
+        painter.setPen(toQColor(clBtnShadow));
+    }
+    painter.drawText(rect, flags, text);
+}

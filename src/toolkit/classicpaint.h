@@ -55,6 +55,11 @@ QRect paintButtonFrame(QPainter &painter, const QRect &rect, bool down, const QC
 // The sunken two-pixel edge of a field in 3D style; returns the rectangle inside it.
 QRect paintClientEdge(QPainter &painter, const QRect &rect);
 
+// A caption in the given colour, or engraved (highlight below right, shadow on top) when the
+// control is disabled.
+void paintClassicCaption(QPainter &painter, const QRect &rect, int flags, const QString &text,
+                         bool enabled, const QColor &color);
+
 // Gives a scrolling control the frame of its border style: the sunken 3D edge, a plain line
 // without 3D, or none.
 void setClassicFrame(QFrame *frame, bool border, bool ctl3D);

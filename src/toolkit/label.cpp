@@ -1,5 +1,6 @@
 #include "toolkit/label.h"
 
+#include "toolkit/classicpaint.h"
 #include "toolkit/publish.h"
 #include "toolkit/qtconvert.h"
 
@@ -234,15 +235,7 @@ void TCustomLabel::paintEvent(QPaintEvent *)
     painter.setFont(toQFont(*Font()));
     const int flags = labelTextFlags(m_alignment, m_wordWrap, m_showAccelChar);
     const QRect textRect = labelTextRect(rect(), textSize().height(), m_layout);
-    if (!Enabled()) {
-        // Disabled text is engraved: a highlight one pixel down and right, shadow on top.
-        painter.setPen(toQColor(clBtnHighlight));
-        painter.drawText(textRect.translated(1, 1), flags, Caption());
-        painter.setPen(toQColor(clBtnShadow));
-    } else {
-        painter.setPen(toQColor(Font()->Color()));
-    }
-    painter.drawText(textRect, flags, Caption());
+    paintClassicCaption(painter, textRect, flags, Caption(), Enabled(), toQColor(Font()->Color()));
 }
 
 void TCustomLabel::mouseReleaseEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #include "toolkit/panel.h"
 
+#include "toolkit/classicpaint.h"
 #include "toolkit/publish.h"
 #include "toolkit/qtconvert.h"
 
@@ -184,14 +185,8 @@ void TCustomPanel::paintEvent(QPaintEvent *)
                            : m_alignment == 1 ? Qt::AlignRight
                                               : Qt::AlignHCenter;
     const int flags = horizontal | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextExpandTabs;
-    if (!isEnabled()) {
-        painter.setPen(toQColor(clBtnHighlight));
-        painter.drawText(textRect.translated(1, 1), flags, Caption());
-        painter.setPen(toQColor(clBtnShadow));
-    } else {
-        painter.setPen(toQColor(Font()->Color()));
-    }
-    painter.drawText(textRect, flags, Caption());
+    paintClassicCaption(painter, textRect, flags, Caption(), isEnabled(),
+                        toQColor(Font()->Color()));
 }
 
 void TCustomPanel::mouseReleaseEvent(QMouseEvent *event)

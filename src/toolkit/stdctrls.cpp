@@ -76,14 +76,7 @@ QRect TButton::paintFrame(QPainter &painter)
 void TButton::paintCaption(QPainter &painter, const QRect &rect, int flags)
 {
     painter.setFont(font());
-    if (!isEnabled()) {
-        painter.setPen(toQColor(clBtnHighlight));
-        painter.drawText(rect.translated(1, 1), flags, Caption());
-        painter.setPen(toQColor(clBtnShadow));
-    } else {
-        painter.setPen(toQColor(Font()->Color()));
-    }
-    painter.drawText(rect, flags, Caption());
+    paintClassicCaption(painter, rect, flags, Caption(), isEnabled(), toQColor(Font()->Color()));
 }
 
 void TButton::paintEvent(QPaintEvent *)
