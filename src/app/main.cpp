@@ -3,6 +3,7 @@
 #include "app/snapshot.h"
 #include "app/startup.h"
 #include "app/viewform.h"
+#include "core/clock.h"
 #include "core/exception.h"
 #include "core/messages.h"
 #include "core/qtenv.h"
@@ -16,6 +17,13 @@ int main(int argc, char *argv[])
     std::optional<MessageBoxService> messageBoxes;
     if (!MessageService::stderrRequested())
         messageBoxes.emplace();
+
+    // A demonstration can start the clock just before a month end or a weekend.
+    QString clockError;
+    if (!startClockFromEnvironment(&clockError)) {
+        showMessage(MsgKind::Error, clockError);
+        return TViewerProgram::ExitPageNotOpened;
+    }
 
     TViewerProgram program;
     try {
