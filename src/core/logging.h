@@ -9,3 +9,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcBus)
 Q_DECLARE_LOGGING_CATEGORY(lcNet)
 Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
+// The alarm store: report and log files that could not be read or written.
+Q_DECLARE_LOGGING_CATEGORY(lcAlarm)
