@@ -424,9 +424,15 @@ QStringList LocalTable::primaryKey() const
 
 int LocalTable::fieldIndex(const QString &name) const
 {
+    // Readers mostly take the fields of a record in the table's order, so the field after the
+    // last one found is tried first: one comparison instead of hashing the name.
+    if (m_nextGuess < m_fields.size() && m_fields[m_nextGuess].name == name)
+        return m_nextGuess++;
     const auto exact = m_exactIndex.constFind(name);
-    if (exact != m_exactIndex.constEnd())
+    if (exact != m_exactIndex.constEnd()) {
+        m_nextGuess = *exact + 1;
         return *exact;
+    }
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -504,6 +510,14 @@ void LocalTable::loadSqlite()
     m_values.clear();
     {
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        // Room for every record at once: a big table is not copied again and again as it grows.
+        if (query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(m_tableName))) &&
+            query.next()) {
+            const qsizetype count = query.value(0).toLongLong();
+            m_rowIds.reserve(count);
+            m_values.reserve(count * m_fields.size());
+        }
+        query.finish();
         query.setForwardOnly(true);
         if (!query.exec(statement))
             raiseSqlError(QStringLiteral("read"), query.lastError().text());

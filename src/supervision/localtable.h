@@ -161,6 +161,7 @@ private:
     QList<FieldDef> m_fields;
     QList<int> m_keyColumns;
     QHash<QString, int> m_exactIndex;
+    mutable int m_nextGuess = 0;
 
     // The records in key order: m_values holds m_fields.size() values per record.
     bool m_loaded = false;
