@@ -57,6 +57,20 @@ TEST(PkViewerProgram, MissingPageIsReported)
         << run.errorLines.join(u'\n').toStdString();
 }
 
+TEST(PkViewerProgram, AClockSettingThatIsNoLocalTimeStopsTheViewer)
+{
+    QProcessEnvironment clock;
+    clock.insert(QStringLiteral("PANO_CLOCK"), QStringLiteral("31.12.2026 23:59"));
+    // The clock is set before anything else: the page is not even looked for.
+    const ViewerRun run = runViewer({QStringLiteral("/nonexistent/page.dff")}, clock);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errorLines.size(), 1) << run.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errorLines.contains(
+        QStringLiteral("Error: PANO_CLOCK \"31.12.2026 23:59\" is not a local date and time such "
+                       "as 2026-12-31T23:59:50")))
+        << run.errorLines.join(u'\n').toStdString();
+}
+
 TEST(PkViewerProgram, SnapshotDrawsTheRunningPageAndEnds)
 {
     QTemporaryDir dir;
