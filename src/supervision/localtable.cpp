@@ -317,6 +317,18 @@ void LocalTable::open(const QString &path, bool readOnly)
         size = probe.size();
     }
 
+    try {
+        openContent(file, head, size, readOnly);
+    } catch (...) {
+        // Nothing of a table that could not be opened stays behind.
+        close();
+        throw;
+    }
+}
+
+void LocalTable::openContent(const QString &file, const QByteArray &head, qint64 size,
+                             bool readOnly)
+{
     m_path = file;
     if (size == 0 || head.startsWith(SqliteMagic)) {
         Connection connection(file, readOnly);
@@ -377,7 +389,6 @@ void LocalTable::open(const QString &path, bool readOnly)
         sortByKey();
         m_loaded = true;
     } else {
-        m_path.clear();
         throw ETableError(
             QStringLiteral("%1 is neither an SQLite table nor a Paradox table").arg(file));
     }

@@ -135,6 +135,7 @@ public:
     void rollback();
 
 private:
+    void openContent(const QString &file, const QByteArray &head, qint64 size, bool readOnly);
     void requireOpen() const;
     void requireWritable() const;
     void ensureLoaded();
