@@ -112,7 +112,7 @@ void BM_LoadThroughTableStore(benchmark::State &state)
     if (points.size() != PointCount)
         state.SkipWithError("the store did not load every point");
 }
-BENCHMARK(BM_LoadThroughTableStore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadThroughTableStore)->Unit(benchmark::kMillisecond);
 
 void BM_BareQueryWalk(benchmark::State &state)
 {
@@ -161,9 +161,11 @@ void BM_BareQueryWalk(benchmark::State &state)
     if (points.size() != PointCount)
         state.SkipWithError("the bare walk did not read every point");
 }
-BENCHMARK(BM_BareQueryWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareQueryWalk)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and remembers the median time of each benchmark.
+// Prints as usual and remembers the median processor time of each benchmark. Both walks are
+// work of one thread on a table in the file cache, so processor time measures them; wall time
+// on a machine shared with other work mostly adds the other work.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -172,7 +174,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
     }
     std::map<std::string, double> medians;
