@@ -1,7 +1,6 @@
 #include "controls/numerictype.h"
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 
 namespace NumericEdit {
 
@@ -16,27 +15,6 @@ const EnumInfo &numericTypeEnum()
 bool isDecimalFormat(TNumericType type)
 {
     return type == ntDecimal || type == ntSignedDecimal;
-}
-
-qint64 roundHalfEven(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    // 2^63 is exact as a double; everything from there on saturates.
-    constexpr double limit = 9223372036854775808.0;
-    if (x >= limit)
-        return std::numeric_limits<qint64>::max();
-    if (x < -limit)
-        return std::numeric_limits<qint64>::min();
-    // The default rounding mode rounds to nearest with ties to even.
-    return static_cast<qint64>(std::nearbyint(x));
-}
-
-double heldDecimal(double x)
-{
-    if (!std::isfinite(x))
-        return x;
-    return QString::number(x, 'g', 11).toDouble();
 }
 
 QString decimalText(double x, int decimals)

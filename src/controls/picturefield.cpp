@@ -2,6 +2,7 @@
 
 #include "controls/picturemask.h"
 #include "core/exception.h"
+#include "core/rounding.h"
 #include "toolkit/qtconvert.h"
 
 #include <QFocusEvent>

@@ -3,6 +3,7 @@
 #include "controls/addresshint.h"
 #include "controls/handlerguard.h"
 #include "core/exception.h"
+#include "core/rounding.h"
 #include "toolkit/publish.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,7 @@
 #include "controls/pkedit32.h"
 
 #include "core/exception.h"
+#include "core/rounding.h"
 #include "toolkit/publish.h"
 
 #include <limits>
