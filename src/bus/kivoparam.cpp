@@ -18,13 +18,6 @@ template<class T> ClassInfo paramClassInfo(const char *name)
         .build();
 }
 
-// Module texts arrive as NUL-terminated 8-bit buffers.
-QString moduleText(const QByteArray &buffer)
-{
-    const qsizetype end = buffer.indexOf('\0');
-    return QString::fromLatin1(end < 0 ? buffer : buffer.left(end));
-}
-
 } // namespace
 
 // --- TKivoParamBase -------------------------------------------------------------------------

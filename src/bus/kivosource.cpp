@@ -144,3 +144,9 @@ void TKivoSource::useOwnAddress()
     m_actualGroup = m_groupAddress;
     m_actualStation = m_stationAddress;
 }
+
+QString moduleText(const QByteArray &buffer)
+{
+    const qsizetype end = buffer.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? buffer : buffer.left(end));
+}

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+class QByteArray;
 class TDataLink;
 class TKivoBus;
 
@@ -80,3 +81,6 @@ private:
     quint16 m_actualStation = 0;
     TKivoBus *m_kivoBus = nullptr;
 };
+
+// Texts of the modules (identifications, memory texts) arrive as NUL-terminated 8-bit buffers.
+QString moduleText(const QByteArray &buffer);

@@ -1,7 +1,10 @@
 #include "bus/registerbus.h"
 
+#include "bus/heatsource.h"
 #include "bus/kivobus.h"
 #include "bus/kivosource.h"
+#include "bus/modulesource.h"
+#include "bus/moduletext.h"
 #include "bus/parammask.h"
 #include "page/registry.h"
 
@@ -11,4 +14,7 @@ void registerBusClasses(ClassRegistry &registry)
     registry.registerClass<TKivoSource>();
     registry.registerClass<TParamMask>();
     registry.registerClass<TParamBitMask>();
+    registry.registerClass<TKivoModule>();
+    registry.registerClass<TKivoText>();
+    registry.registerClass<TKivoHeat>();
 }

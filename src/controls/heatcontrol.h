@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/heatsource.h"
+#include "bus/heatsource.h"
 #include "controls/moduleedit.h"
 
 // A read-only field with one quantity of a heat meter (TKivoHeat), "Silent" while the meter

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bus/datalink.h"
-#include "controls/modulesource.h"
+#include "bus/modulesource.h"
 #include "toolkit/shapes.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bus/moduletext.h"
 #include "controls/moduleedit.h"
-#include "controls/moduletext.h"
 
 // A field that reads or writes a module text (TKivoText): double click or Enter sends the
 // field's text, or reads the module's text when the field is empty or the text is read-only.

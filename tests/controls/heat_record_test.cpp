@@ -1,4 +1,4 @@
-#include "controls/heatrecord.h"
+#include "bus/heatrecord.h"
 #include "module_testenv.h"
 
 #include <QLocale>

@@ -4,7 +4,7 @@
 #include "app/pageclasses.h"
 #include "bus/kivobus.h"
 #include "bus/registerbus.h"
-#include "controls/heatrecord.h"
+#include "bus/heatrecord.h"
 #include "controls/registercontrols.h"
 #include "page/reader.h"
 #include "page/registry.h"

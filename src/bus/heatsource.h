@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls/heatrecord.h"
-#include "controls/moduleenums.h"
-#include "controls/modulesource.h"
+#include "bus/heatrecord.h"
+#include "bus/moduleenums.h"
+#include "bus/modulesource.h"
 
 // A heat meter behind a module: every poll reads the meter's standing telegram (820 or 840)
 // and keeps the text of one quantity in DisplayText, "Silent" while no telegram of the right

@@ -1,4 +1,4 @@
-#include "controls/modulesource.h"
+#include "bus/modulesource.h"
 
 #include "access/kivosystem.h"
 #include "access/systeminstance.h"
@@ -63,12 +63,6 @@ bool TKivoModuleSourceBase::showAddressIfChanged()
     m_addressChanged = true;
     NotifyLinks(0, 0);
     return true;
-}
-
-QString moduleText(const QByteArray &buffer)
-{
-    const qsizetype end = buffer.indexOf('\0');
-    return QString::fromLatin1(end < 0 ? buffer : buffer.left(end));
 }
 
 // --- TKivoModule ----------------------------------------------------------------------------

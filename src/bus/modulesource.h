@@ -52,9 +52,6 @@ private:
     QString m_addressText;
 };
 
-// Module identification texts arrive as NUL-terminated 8-bit buffers.
-QString moduleText(const QByteArray &buffer);
-
 // A module as a whole: whether it answers, and its identification (the answer to the
 // enquiry). While the module is silent every poll looks at the standing enquiry; while it
 // answers, a standing read of parameter 0 checks that it is still there.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/moduleenums.h"
+#include "bus/moduleenums.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "controls/heatsource.h"
+#include "bus/heatsource.h"
 
 #include "access/kivosystem.h"
 #include "access/systeminstance.h"

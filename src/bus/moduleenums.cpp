@@ -1,4 +1,4 @@
-#include "controls/moduleenums.h"
+#include "bus/moduleenums.h"
 
 const EnumInfo &textTypeEnum()
 {

@@ -1,4 +1,4 @@
-#include "controls/moduletext.h"
+#include "bus/moduletext.h"
 
 #include "access/kivosystem.h"
 #include "access/systeminstance.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bus/busenums.h"
-#include "controls/moduleenums.h"
-#include "controls/modulesource.h"
+#include "bus/moduleenums.h"
+#include "bus/modulesource.h"
 
 // A module text: the text of the module's text function (mtText), or a memory text kept in
 // consecutive EEPROM parameters from ParameterNr on (mtMemText), two characters a word with the
