@@ -116,30 +116,6 @@ void TKivoParamBase::reportChange(bool wasError)
     NotifyLinks(0, Value());
 }
 
-void TKivoParamBase::ForgetShownAddress()
-{
-    m_addressChanged = false;
-    m_addressShown = false;
-    m_shownGroup = 0;
-    m_shownStation = 0;
-}
-
-void TKivoParamBase::showAddressIfChanged()
-{
-    if (!m_showAddress)
-        return;
-    if (m_addressShown && m_shownGroup == ActualGroup() && m_shownStation == ActualStation() &&
-        m_shownMemoryType == m_actualMemoryType)
-        return;
-    m_addressShown = true;
-    m_shownGroup = ActualGroup();
-    m_shownStation = ActualStation();
-    m_shownMemoryType = m_actualMemoryType;
-    m_addressText = buildAddressText();
-    m_addressChanged = true;
-    NotifyLinks(0, 0);
-}
-
 QString TKivoParamBase::buildAddressText() const
 {
     // "Address: R 1.12.300 ($ 1.C.12C.FFFF)"

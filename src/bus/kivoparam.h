@@ -42,17 +42,6 @@ public:
 
     qint32 LastValue() const { return m_lastValue; }
 
-    // The address hint: while ShowAddress is on, a poll that finds the actual address changed
-    // rebuilds AddressText, sets AddressChanged and reports; the control takes the text and
-    // clears AddressChanged.
-    bool ShowAddress() const { return m_showAddress; }
-    void SetShowAddress(bool on) { m_showAddress = on; }
-    bool AddressChanged() const { return m_addressChanged; }
-    void SetAddressChanged(bool changed) { m_addressChanged = changed; }
-    QString AddressText() const { return m_addressText; }
-    // Makes the next poll rebuild the address text whatever the address.
-    void ForgetShownAddress();
-
 protected:
     explicit TKivoParamBase(qint32 lastValue);
 
@@ -66,25 +55,20 @@ protected:
     void setLastValue(qint32 value) { m_lastValue = value; }
     bool eeprom() const { return m_actualMemoryType == mtEEprom; }
 
+    // "Address: R 1.12.300 ($ 1.C.12C.FFFF)", rebuilt when the actual memory type changes too.
+    quint32 shownAddressDetail() const override { return quint32(m_actualMemoryType); }
+    QString buildAddressText() const override;
+
 private:
     void useBusMainMemoryType();
-    void showAddressIfChanged();
-    QString buildAddressText() const;
 
     TKvMemoryType m_memoryType = mtRam;
     TKvCommType m_commType = ctReadWrite;
     TKvMemoryType m_actualMemoryType = mtRam;
     bool m_mainMemType = false;
-    bool m_showAddress = false;
     qint32 m_lastValue;
     // No report has gone out yet: the first poll reports whatever it reads.
     bool m_reported = false;
-    bool m_addressChanged = false;
-    bool m_addressShown = false;
-    quint16 m_shownGroup = 0;
-    quint16 m_shownStation = 0;
-    TKvMemoryType m_shownMemoryType = mtRam;
-    QString m_addressText;
     quint16 m_parameterNr = 1;
 };
 

@@ -126,6 +126,38 @@ void TKivoSource::RemoveLink(TDataLink *link)
     link->m_source = nullptr;
 }
 
+void TKivoSource::ForgetShownAddress()
+{
+    m_addressChanged = false;
+    m_addressShown = false;
+}
+
+std::optional<QString> TKivoSource::takeAddressText()
+{
+    if (!m_addressChanged)
+        return std::nullopt;
+    m_addressChanged = false;
+    return m_addressText;
+}
+
+bool TKivoSource::showAddressIfChanged()
+{
+    if (!m_showAddress)
+        return false;
+    const quint32 detail = shownAddressDetail();
+    if (m_addressShown && m_shownGroup == m_actualGroup && m_shownStation == m_actualStation &&
+        m_shownDetail == detail)
+        return false;
+    m_addressShown = true;
+    m_shownGroup = m_actualGroup;
+    m_shownStation = m_actualStation;
+    m_shownDetail = detail;
+    m_addressText = buildAddressText();
+    m_addressChanged = true;
+    NotifyLinks(0, 0);
+    return true;
+}
+
 qint32 TKivoSource::openPortHandle() const
 {
     if (!m_kivoBus || m_kivoBus->PortHandle() < 0 || !KivoSystem())

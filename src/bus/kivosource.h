@@ -3,6 +3,8 @@
 #include "page/persistent.h"
 
 #include <QList>
+#include <QString>
+#include <optional>
 
 class QByteArray;
 class TDataLink;
@@ -61,7 +63,30 @@ public:
     void StoreValue(qint32 value) { m_value = value; }
     const QList<TDataLink *> &Links() const { return m_links; }
 
+    // The address hint of a bound control. While ShowAddress is on, a poll that finds the
+    // address changed rebuilds AddressText, sets AddressChanged and reports; the control takes
+    // the text into its hint (takeAddressText), which clears AddressChanged.
+    bool ShowAddress() const { return m_showAddress; }
+    void SetShowAddress(bool on) { m_showAddress = on; }
+    bool AddressChanged() const { return m_addressChanged; }
+    void SetAddressChanged(bool changed) { m_addressChanged = changed; }
+    QString AddressText() const { return m_addressText; }
+    // Makes the next poll rebuild the address text whatever the address.
+    void ForgetShownAddress();
+    // The rebuilt address text, once; nothing when it has not changed. A report that brings
+    // one is about the address only.
+    std::optional<QString> takeAddressText();
+
 protected:
+    // Rebuilds the address text and reports when ShowAddress is on and the actual group and
+    // station, or the detail the text names besides them, differ from those last shown; true
+    // when it did.
+    bool showAddressIfChanged();
+    // What else the address text names that a change of should rebuild it (a memory type, a
+    // parameter); the base names nothing.
+    virtual quint32 shownAddressDetail() const { return 0; }
+    virtual QString buildAddressText() const { return {}; }
+
     // The handle of the bus component's open port, or -1 when there is no bus, no open port or
     // no bus system.
     qint32 openPortHandle() const;
@@ -80,6 +105,13 @@ private:
     quint16 m_actualGroup = 0;
     quint16 m_actualStation = 0;
     TKivoBus *m_kivoBus = nullptr;
+    bool m_showAddress = false;
+    bool m_addressChanged = false;
+    bool m_addressShown = false;
+    quint16 m_shownGroup = 0;
+    quint16 m_shownStation = 0;
+    quint32 m_shownDetail = 0;
+    QString m_addressText;
 };
 
 // Texts of the modules (identifications, memory texts) arrive as NUL-terminated 8-bit buffers.

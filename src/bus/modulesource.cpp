@@ -7,31 +7,14 @@
 
 // --- TKivoModuleSourceBase ------------------------------------------------------------------
 
-void TKivoModuleSourceBase::ForgetShownAddress()
-{
-    m_addressChanged = false;
-    m_addressShown = false;
-    m_shownGroup = 0;
-    m_shownStation = 0;
-    m_shownParameter.reset();
-}
-
 void TKivoModuleSourceBase::prepareForControl(const QString &hint)
 {
     if (runState().pageRunning) {
-        m_showAddress = hint.isEmpty();
+        SetShowAddress(hint.isEmpty());
         ForgetShownAddress();
     }
     SetActualGroup(GroupAddress());
     SetActualStation(StationAddress());
-}
-
-std::optional<QString> TKivoModuleSourceBase::takeAddressText()
-{
-    if (!m_addressChanged)
-        return std::nullopt;
-    m_addressChanged = false;
-    return m_addressText;
 }
 
 QString TKivoModuleSourceBase::addressText(quint16 group, quint16 station,
@@ -47,22 +30,15 @@ QString TKivoModuleSourceBase::addressText(quint16 group, quint16 station,
     return QStringLiteral("Address: %1 ($ %2)").arg(decimal, hexadecimal);
 }
 
-bool TKivoModuleSourceBase::showAddressIfChanged()
+quint32 TKivoModuleSourceBase::shownAddressDetail() const
 {
-    if (!m_showAddress)
-        return false;
     const std::optional<quint16> parameter = hintParameter();
-    if (m_addressShown && m_shownGroup == ActualGroup() && m_shownStation == ActualStation() &&
-        m_shownParameter == parameter)
-        return false;
-    m_addressShown = true;
-    m_shownGroup = ActualGroup();
-    m_shownStation = ActualStation();
-    m_shownParameter = parameter;
-    m_addressText = addressText(m_shownGroup, m_shownStation, parameter);
-    m_addressChanged = true;
-    NotifyLinks(0, 0);
-    return true;
+    return parameter ? 0x10000u | *parameter : 0;
+}
+
+QString TKivoModuleSourceBase::buildAddressText() const
+{
+    return addressText(ActualGroup(), ActualStation(), hintParameter());
 }
 
 // --- TKivoModule ----------------------------------------------------------------------------

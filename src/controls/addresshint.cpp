@@ -14,22 +14,23 @@ void prepare(TControl &control, TKivoParamBase &source)
     if (!runState().pageRunning) {
         if (!source.AddressText().isEmpty() && control.Hint() == source.AddressText())
             control.SetHint(QString());
-        return;
-    }
-    if (control.Hint().isEmpty()) {
+    } else if (control.Hint().isEmpty()) {
         source.SetShowAddress(true);
         source.ForgetShownAddress();
     } else {
         source.SetShowAddress(false);
     }
+    source.SetActualGroup(source.GroupAddress());
+    source.SetActualStation(source.StationAddress());
+    source.StoreValue(0);
 }
 
-bool take(TControl &control, TKivoParamBase &source)
+bool take(TControl &control, TKivoSource &source)
 {
-    if (!source.AddressChanged())
+    const std::optional<QString> text = source.takeAddressText();
+    if (!text)
         return false;
-    source.SetAddressChanged(false);
-    control.SetHint(source.AddressText());
+    control.SetHint(*text);
     return true;
 }
 
@@ -45,7 +46,7 @@ void showMemoryText(TControl &control, TKivoParam &source)
     }
 }
 
-void restoreAddress(TKivoParamBase &source)
+void restoreAddress(TKivoSource &source)
 {
     if (source.ShowAddress())
         source.ForgetShownAddress();

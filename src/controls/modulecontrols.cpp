@@ -1,6 +1,7 @@
 #include "controls/modulecontrols.h"
 
-#include "bus/kivobus.h"
+#include "bus/bindingproperties.h"
+#include "controls/addresshint.h"
 #include "core/runstate.h"
 #include "toolkit/qtconvert.h"
 
@@ -19,34 +20,27 @@ QPoint centredTextOrigin(const QSize &controlSize, const QSize &textSize)
 const ClassInfo &TPKModuleShape::staticClassInfo()
 {
     using C = TPKModuleShape;
-    static const ClassInfo info =
-        ClassBuilder<C, TShape>("TPKModuleShape")
-            .publish("Shape", stRoundRect)
-            .publish("Height", 28)
-            .publish("Width", 36)
-            .component("KivoBus", &C::KivoBus, &C::SetKivoBus)
-            .boolean("MainAddress", &C::MainAddress, &C::SetMainAddress, false)
-            .integer("StationAddress", &C::StationAddress, &C::SetStationAddress, 1)
-            .integer("GroupAddress", &C::GroupAddress, &C::SetGroupAddress, 0)
-            .color("SilentColor", &C::SilentColor, &C::SetSilentColor, clRed)
-            // Declared black while the constructor makes it green: black cannot be kept.
-            .color("NotSilentColor", &C::NotSilentColor, &C::SetNotSilentColor, clBlack)
-            .build();
+    static const ClassInfo info = [] {
+        ClassBuilder<C, TShape> b("TPKModuleShape");
+        b.publish("Shape", stRoundRect).publish("Height", 28).publish("Width", 36);
+        bindingProperties(b, &C::m_bound).kivoBus().mainAddress().stationAddress().groupAddress();
+        b.color("SilentColor", &C::SilentColor, &C::SetSilentColor, clRed);
+        // Declared black while the constructor makes it green: black cannot be kept.
+        b.color("NotSilentColor", &C::NotSilentColor, &C::SetNotSilentColor, clBlack);
+        return b.build();
+    }();
     return info;
 }
 
 TPKModuleShape::TPKModuleShape()
-    : m_source(std::make_unique<TKivoModule>())
 {
     SetShape(stRoundRect);
     SetBounds(Left(), Top(), 36, 28);
     SetSilentColor(clRed);
     SetNotSilentColor(clGreen);
     // Silent until the module's first answer.
-    m_source->SetErrorFlag(1);
-    m_link.SetControl(this);
-    m_link.SetSource(m_source.get());
-    m_link.OnChange = [this](TDataLink *) { sourceChanged(); };
+    m_bound->SetErrorFlag(1);
+    m_bound.onChange([this] { sourceChanged(); });
 }
 
 TPKModuleShape::~TPKModuleShape() = default;
@@ -67,7 +61,7 @@ void TPKModuleShape::SetNotSilentColor(TColor color)
 
 TColor TPKModuleShape::fillColor() const
 {
-    if (m_source->ErrorFlag() != 0 && runState().pageRunning)
+    if (m_bound->ErrorFlag() != 0 && runState().pageRunning)
         return m_silentColor;
     return m_notSilentColor;
 }
@@ -75,7 +69,7 @@ TColor TPKModuleShape::fillColor() const
 void TPKModuleShape::Loaded()
 {
     TShape::Loaded();
-    m_source->prepareForControl(Hint());
+    m_bound->prepareForControl(Hint());
     m_normalColor = Color();
     updateBrush();
 }
@@ -92,10 +86,8 @@ QColor TPKModuleShape::textColor() const
 
 void TPKModuleShape::sourceChanged()
 {
-    if (const std::optional<QString> address = m_source->takeAddressText()) {
-        SetHint(*address);
+    if (AddressHint::take(*this, m_bound.source()))
         return;
-    }
     updateBrush();
     update();
 }
@@ -124,7 +116,7 @@ void TPKModuleShape::mouseDoubleClickEvent(QMouseEvent *event)
 {
     TShape::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
-        m_source->EnquireNow();
+        m_bound->EnquireNow();
 }
 
 // --- TPKSilentModule ------------------------------------------------------------------------

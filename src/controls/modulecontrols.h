@@ -1,12 +1,8 @@
 #pragma once
 
-#include "bus/datalink.h"
+#include "bus/boundsource.h"
 #include "bus/modulesource.h"
 #include "toolkit/shapes.h"
-
-#include <memory>
-
-class TKivoBus;
 
 // Where a text of textSize starts when it is centred in a control of controlSize, halves
 // rounded down as the classic canvas does.
@@ -22,16 +18,11 @@ class TPKModuleShape : public TShape
 public:
     ~TPKModuleShape() override;
 
-    TKivoModule &source() const { return *m_source; }
+    TKivoModule &source() const { return m_bound.source(); }
 
-    TKivoBus *KivoBus() const { return m_source->KivoBus(); }
-    void SetKivoBus(TKivoBus *bus) { m_source->SetKivoBus(bus); }
-    bool MainAddress() const { return m_source->MainAddress(); }
-    void SetMainAddress(bool on) { m_source->SetMainAddress(on); }
-    quint16 StationAddress() const { return m_source->StationAddress(); }
-    void SetStationAddress(quint16 station) { m_source->SetStationAddress(station); }
-    quint16 GroupAddress() const { return m_source->GroupAddress(); }
-    void SetGroupAddress(quint16 group) { m_source->SetGroupAddress(group); }
+    // A changed own address; the next poll looks for the module there.
+    void SetStationAddress(quint16 station) { m_bound->SetStationAddress(station); }
+    void SetGroupAddress(quint16 group) { m_bound->SetGroupAddress(group); }
     TColor SilentColor() const { return m_silentColor; }
     // Also the colour of the text drawn on the shape.
     void SetSilentColor(TColor color);
@@ -59,8 +50,7 @@ private:
     void sourceChanged();
     void updateBrush();
 
-    std::unique_ptr<TKivoModule> m_source;
-    TDataLink m_link;
+    TBoundSource<TKivoModule> m_bound{this};
     TColor m_silentColor = clRed;
     TColor m_notSilentColor = clGreen;
     TColor m_normalColor = clWindow;

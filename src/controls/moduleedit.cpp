@@ -1,6 +1,7 @@
 #include "controls/moduleedit.h"
 
-#include "bus/kivobus.h"
+#include "bus/bindingproperties.h"
+#include "controls/addresshint.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,25 +9,21 @@
 const ClassInfo &TPKModuleEdit::staticClassInfo()
 {
     using C = TPKModuleEdit;
-    static const ClassInfo info =
-        ClassBuilder<C, TCustomEdit>("TPKModuleEdit")
-            .unpublished()
-            .component("KivoBus", &C::KivoBus, &C::SetKivoBus)
-            .integer("StationAddress", &C::StationAddress, &C::SetStationAddress, 1)
-            .integer("GroupAddress", &C::GroupAddress, &C::SetGroupAddress, 0)
-            .boolean("MainAddress", &C::MainAddress, &C::SetMainAddress, false)
-            .color("SilentColor", &C::SilentColor, &C::SetSilentColor)
-            .build();
+    static const ClassInfo info = [] {
+        ClassBuilder<C, TCustomEdit> b("TPKModuleEdit");
+        b.unpublished();
+        bindingProperties(b, &C::m_bound).kivoBus().stationAddress().groupAddress().mainAddress();
+        b.color("SilentColor", &C::SilentColor, &C::SetSilentColor);
+        return b.build();
+    }();
     return info;
 }
 
 TPKModuleEdit::TPKModuleEdit(std::unique_ptr<TKivoModuleSourceBase> source)
-    : m_source(std::move(source))
+    : m_bound(this, std::move(source))
 {
     SetShowHint(true);
-    m_link.SetControl(this);
-    m_link.SetSource(m_source.get());
-    m_link.OnChange = [this](TDataLink *) { sourceChanged(); };
+    m_bound.onChange([this] { sourceChanged(); });
 }
 
 TPKModuleEdit::~TPKModuleEdit() = default;
@@ -34,16 +31,14 @@ TPKModuleEdit::~TPKModuleEdit() = default;
 void TPKModuleEdit::Loaded()
 {
     TCustomEdit::Loaded();
-    m_source->prepareForControl(Hint());
+    m_bound->prepareForControl(Hint());
     m_normalColor = Color();
 }
 
 void TPKModuleEdit::sourceChanged()
 {
-    if (const std::optional<QString> address = m_source->takeAddressText()) {
-        SetHint(*address);
+    if (AddressHint::take(*this, m_bound.source()))
         return;
-    }
     if (transferError() != 0) {
         SetColor(m_silentColor);
     } else {

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "bus/datalink.h"
+#include "bus/boundsource.h"
 #include "bus/modulesource.h"
 #include "toolkit/edits.h"
 
 #include <memory>
-
-class TKivoBus;
 
 // A single-line field that shows what a module source brings (a module text, a heat-meter
 // value). Double click and Enter start the source's transfer and show its outcome; a failed
@@ -19,14 +17,6 @@ class TPKModuleEdit : public TCustomEdit
 public:
     ~TPKModuleEdit() override;
 
-    TKivoBus *KivoBus() const { return m_source->KivoBus(); }
-    void SetKivoBus(TKivoBus *bus) { m_source->SetKivoBus(bus); }
-    bool MainAddress() const { return m_source->MainAddress(); }
-    void SetMainAddress(bool on) { m_source->SetMainAddress(on); }
-    quint16 StationAddress() const { return m_source->StationAddress(); }
-    void SetStationAddress(quint16 station) { m_source->SetStationAddress(station); }
-    quint16 GroupAddress() const { return m_source->GroupAddress(); }
-    void SetGroupAddress(quint16 group) { m_source->SetGroupAddress(group); }
     TColor SilentColor() const { return m_silentColor; }
     void SetSilentColor(TColor color) { m_silentColor = color; }
     TColor NormalColor() const { return m_normalColor; }
@@ -36,7 +26,7 @@ public:
 protected:
     explicit TPKModuleEdit(std::unique_ptr<TKivoModuleSourceBase> source);
 
-    TKivoModuleSourceBase &moduleSource() const { return *m_source; }
+    TKivoModuleSourceBase &moduleSource() const { return m_bound.source(); }
 
     // The operator's request (double click, Enter).
     virtual void transfer() = 0;
@@ -53,8 +43,7 @@ protected:
     void sourceChanged();
 
 private:
-    std::unique_ptr<TKivoModuleSourceBase> m_source;
-    TDataLink m_link;
+    TBoundSource<TKivoModuleSourceBase> m_bound;
     TColor m_silentColor = clRed;
     TColor m_normalColor = clWindow;
 };

@@ -1,8 +1,7 @@
 #include "controls/pkcheckbox.h"
 
-#include "bus/kivobus.h"
+#include "bus/bindingproperties.h"
 #include "controls/addresshint.h"
-#include "controls/boundproperties.h"
 #include "core/exception.h"
 #include "core/runstate.h"
 #include "toolkit/publish.h"
@@ -16,9 +15,10 @@ const ClassInfo &TPKCheckbox::staticClassInfo()
     using C = TPKCheckbox;
     static const ClassInfo info = [] {
         ClassBuilder<C, TCustomCheckBox> b("TPKCheckbox");
-        addressProperties(b);
+        const auto bound = bindingProperties(b, &C::m_bound);
+        bound.parameterAddress();
         b.string("ParamMaskStr", &C::ParamMaskStr, &C::SetParamMaskStr);
-        mainAddressProperties(b);
+        bound.mainAddress().mainMemType();
         b.color("SilentColor", &C::SilentColor, &C::SetSilentColor);
         b.color("ActiveColor", &C::ActiveColor, &C::SetActiveColor);
         b.color("PassiveColor", &C::PassiveColor, &C::SetPassiveColor);
@@ -35,32 +35,15 @@ const ClassInfo &TPKCheckbox::staticClassInfo()
 }
 
 TPKCheckbox::TPKCheckbox()
-    : m_source(std::make_unique<TKivoParam>())
 {
-    m_source->SetParamMaskStr(QStringLiteral("0001"));
-    m_link.SetControl(this);
-    m_link.SetSource(m_source.get());
-    m_link.OnChange = [this](TDataLink *) { Display(); };
-    m_link.OnUpdate = [this](TDataLink *) { Write(); };
+    m_bound->SetParamMaskStr(QStringLiteral("0001"));
+    m_bound.onChange([this] { Display(); });
+    m_bound.onUpdate([this] { Write(); });
     SetParentColor(false);
     SetShowHint(true);
 }
 
-TPKCheckbox::~TPKCheckbox()
-{
-    m_link.SetSource(nullptr);
-    m_source->SetKivoBus(nullptr);
-}
-
-TKivoBus *TPKCheckbox::KivoBus() const
-{
-    return m_source->KivoBus();
-}
-
-void TPKCheckbox::SetKivoBus(TKivoBus *bus)
-{
-    m_source->SetKivoBus(bus);
-}
+TPKCheckbox::~TPKCheckbox() = default;
 
 bool TPKCheckbox::isSingleBitMask(const QString &text)
 {
@@ -80,7 +63,7 @@ void TPKCheckbox::SetParamMaskStr(const QString &text)
 {
     if (!isSingleBitMask(text))
         throw Exception(QStringLiteral("Wrong ParamMaskStr"));
-    m_source->SetParamMaskStr(text);
+    m_bound->SetParamMaskStr(text);
 }
 
 void TPKCheckbox::Loaded()
@@ -88,23 +71,20 @@ void TPKCheckbox::Loaded()
     TCustomCheckBox::Loaded();
     if (runState().pageRunning)
         m_updating = false;
-    AddressHint::prepare(*this, *m_source);
+    AddressHint::prepare(*this, source());
     m_normalColor = Color();
     m_designCaption = Caption();
-    m_source->SetActualGroup(m_source->GroupAddress());
-    m_source->SetActualStation(m_source->StationAddress());
-    m_source->StoreValue(0);
 }
 
 void TPKCheckbox::Display()
 {
-    if (AddressHint::take(*this, *m_source))
+    if (AddressHint::take(*this, source()))
         return;
-    qint32 value = m_source->GetValue();
+    qint32 value = m_bound->GetValue();
     m_updating = true;
-    if (m_source->ErrorFlag() == 0) {
+    if (m_bound->ErrorFlag() == 0) {
         if (!ParamMaskStr().isEmpty())
-            value = m_source->Mask()->Extract(value);
+            value = m_bound->Mask()->Extract(value);
         SetChecked(value != 0);
     }
     m_updating = false;
@@ -117,10 +97,10 @@ void TPKCheckbox::Write()
         const qint32 bit = Checked() ? 1 : 0;
         qint32 word = bit;
         if (!ParamMaskStr().isEmpty()) {
-            const TParamMask &mask = *m_source->Mask();
-            word = (mask.Position(bit) | mask.ClearField(m_source->Value())) & 0xFFFF;
+            const TParamMask &mask = *m_bound->Mask();
+            word = (mask.Position(bit) | mask.ClearField(m_bound->Value())) & 0xFFFF;
         }
-        m_source->SetValue(word);
+        m_bound->SetValue(word);
     }
     m_updating = false;
     applyState();
@@ -134,7 +114,7 @@ void TPKCheckbox::Click()
 
 void TPKCheckbox::applyState()
 {
-    if (m_source->ErrorFlag() != 0) {
+    if (m_bound->ErrorFlag() != 0) {
         SetColor(m_silentColor);
         return;
     }
@@ -151,7 +131,7 @@ void TPKCheckbox::mousePressEvent(QMouseEvent *event)
         TCustomCheckBox::mousePressEvent(event);
         return;
     }
-    AddressHint::showMemoryText(*this, *m_source);
+    AddressHint::showMemoryText(*this, source());
     event->accept();
 }
 
@@ -161,7 +141,7 @@ void TPKCheckbox::mouseReleaseEvent(QMouseEvent *event)
         TCustomCheckBox::mouseReleaseEvent(event);
         return;
     }
-    AddressHint::restoreAddress(*m_source);
+    AddressHint::restoreAddress(source());
     event->accept();
 }
 

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "bus/datalink.h"
+#include "bus/boundsource.h"
 #include "bus/kivoparam.h"
 #include "toolkit/stdctrls.h"
-
-#include <memory>
-
-class TKivoBus;
 
 // A check box that shows and switches one bit of a 16-bit parameter. Its caption and
 // background follow the state: ActiveCaption/ActiveColor while checked, PassiveCaption/
@@ -21,12 +17,10 @@ public:
     TPKCheckbox();
     ~TPKCheckbox() override;
 
-    TKivoParam &source() const { return *m_source; }
-    TDataLink &link() { return m_link; }
+    TKivoParam &source() const { return m_bound.source(); }
+    TDataLink &link() { return m_bound.link(); }
 
-    TKivoBus *KivoBus() const;
-    void SetKivoBus(TKivoBus *bus);
-    QString ParamMaskStr() const { return m_source->GetParamMaskStr(); }
+    QString ParamMaskStr() const { return m_bound->GetParamMaskStr(); }
     // Throws Exception("Wrong ParamMaskStr") for a text that is not one bit in four upper-case
     // hexadecimal digits; the old mask stays.
     void SetParamMaskStr(const QString &text);
@@ -65,8 +59,7 @@ protected:
 private:
     void applyState();
 
-    std::unique_ptr<TKivoParam> m_source;
-    TDataLink m_link;
+    TBoundSource<TKivoParam> m_bound{this};
     TColor m_silentColor = clBtnFace;
     TColor m_activeColor = clBtnFace;
     TColor m_passiveColor = clBtnFace;

@@ -1,8 +1,7 @@
 #include "controls/pknumericedit.h"
 
-#include "bus/kivobus.h"
+#include "bus/bindingproperties.h"
 #include "controls/addresshint.h"
-#include "controls/boundproperties.h"
 #include "controls/handlerguard.h"
 #include "controls/picturemask.h"
 
@@ -16,9 +15,11 @@ const ClassInfo &TPKNumericEdit::staticClassInfo()
     static const ClassInfo info = [] {
         ClassBuilder<C, TPictureField> b("TPKNumericEdit");
         b.unpublished();
-        addressProperties(b);
-        b.string("ParamMaskStr", &C::ParamMaskStr, &C::SetParamMaskStr);
-        mainAddressProperties(b);
+        bindingProperties(b, &C::m_bound)
+            .parameterAddress()
+            .paramMaskStr()
+            .mainAddress()
+            .mainMemType();
         b.color("SilentColor", &C::SilentColor, &C::SetSilentColor);
         b.enumeration("NumericType", numericTypeEnum(), &C::NumericType, &C::SetNumericType);
         b.floating("Scale", &C::Scale, &C::SetScale);
@@ -30,31 +31,15 @@ const ClassInfo &TPKNumericEdit::staticClassInfo()
 }
 
 TPKNumericEdit::TPKNumericEdit(std::unique_ptr<TKivoParamBase> source, bool wide)
-    : m_source(std::move(source))
+    : m_bound(this, std::move(source))
     , m_wide(wide)
 {
-    m_link.SetControl(this);
-    m_link.SetSource(m_source.get());
-    m_link.OnChange = [this](TDataLink *) { Display(); };
-    m_link.OnUpdate = [this](TDataLink *) { Write(); };
+    m_bound.onChange([this] { Display(); });
+    m_bound.onUpdate([this] { Write(); });
     SetShowHint(true);
 }
 
-TPKNumericEdit::~TPKNumericEdit()
-{
-    m_link.SetSource(nullptr);
-    m_source->SetKivoBus(nullptr);
-}
-
-TKivoBus *TPKNumericEdit::KivoBus() const
-{
-    return m_source->KivoBus();
-}
-
-void TPKNumericEdit::SetKivoBus(TKivoBus *bus)
-{
-    m_source->SetKivoBus(bus);
-}
+TPKNumericEdit::~TPKNumericEdit() = default;
 
 void TPKNumericEdit::SetNumericType(qint32 type)
 {
@@ -85,10 +70,7 @@ void TPKNumericEdit::rebuildPictureMask()
 void TPKNumericEdit::Loaded()
 {
     TPictureField::Loaded();
-    AddressHint::prepare(*this, *m_source);
-    m_source->SetActualGroup(m_source->GroupAddress());
-    m_source->SetActualStation(m_source->StationAddress());
-    m_source->StoreValue(0);
+    AddressHint::prepare(*this, source());
     setFieldKind(fieldKindFor(format()));
     m_normalColor = Color();
     adjustHeight();
@@ -98,7 +80,7 @@ void TPKNumericEdit::Loaded()
 
 void TPKNumericEdit::Display()
 {
-    if (AddressHint::take(*this, *m_source))
+    if (AddressHint::take(*this, source()))
         return;
     if (m_editing)
         return;
@@ -174,5 +156,5 @@ void TPKNumericEdit::keyPressEvent(QKeyEvent *event)
 void TPKNumericEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
     TPictureField::mouseDoubleClickEvent(event);
-    m_source->ReadNow();
+    m_bound->ReadNow();
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "bus/datalink.h"
+#include "bus/boundsource.h"
 #include "bus/kivoparam.h"
 #include "controls/numerictype.h"
 #include "controls/picturefield.h"
 
 #include <memory>
-
-class TKivoBus;
 
 // What the 16- and 32-bit numeric edits share: the parameter source and its link, the number
 // format with scale, offset and decimals, the picture mask built from the parameter's field,
@@ -26,13 +24,10 @@ class TPKNumericEdit : public TPictureField
 public:
     ~TPKNumericEdit() override;
 
-    TKivoParamBase &source() const { return *m_source; }
-    TDataLink &link() { return m_link; }
+    TKivoParamBase &source() const { return m_bound.source(); }
+    TDataLink &link() { return m_bound.link(); }
 
-    TKivoBus *KivoBus() const;
-    void SetKivoBus(TKivoBus *bus);
-    QString ParamMaskStr() const { return m_source->GetParamMaskStr(); }
-    void SetParamMaskStr(const QString &text) { m_source->SetParamMaskStr(text); }
+    QString ParamMaskStr() const { return m_bound->GetParamMaskStr(); }
     TColor SilentColor() const { return m_silentColor; }
     void SetSilentColor(TColor color) { m_silentColor = color; }
     qint32 NumericType() const { return m_numericType; }
@@ -92,8 +87,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    std::unique_ptr<TKivoParamBase> m_source;
-    TDataLink m_link;
+    TBoundSource<TKivoParamBase> m_bound;
     bool m_wide;
     TColor m_silentColor = clRed;
     qint32 m_numericType = NumericEdit::ntUnsigned;

@@ -1,8 +1,7 @@
 #include "controls/pkradiogroup.h"
 
-#include "bus/kivobus.h"
+#include "bus/bindingproperties.h"
 #include "controls/addresshint.h"
-#include "controls/boundproperties.h"
 #include "core/exception.h"
 #include "core/runstate.h"
 #include "toolkit/publish.h"
@@ -19,40 +18,25 @@ const ClassInfo &TPKRadioGroup::staticClassInfo()
         publishEach(b, {"Align", "Caption", "Color", "Columns", "Ctl3D", "Font", "ItemIndex",
                         "Items", "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint",
                         "ShowHint", "TabOrder", "TabStop", "Visible"});
-        addressProperties(b);
-        b.string("ParamMaskStr", &C::ParamMaskStr, &C::SetParamMaskStr);
-        mainAddressProperties(b);
+        bindingProperties(b, &C::m_bound)
+            .parameterAddress()
+            .paramMaskStr()
+            .mainAddress()
+            .mainMemType();
         return b.build();
     }();
     return info;
 }
 
 TPKRadioGroup::TPKRadioGroup()
-    : m_source(std::make_unique<TRadioParam>())
-    , m_values(std::make_unique<TStrings>())
+    : m_values(std::make_unique<TStrings>())
 {
-    m_link.SetControl(this);
-    m_link.SetSource(m_source.get());
-    m_link.OnChange = [this](TDataLink *) { Display(); };
-    m_link.OnUpdate = [this](TDataLink *) { Write(); };
+    m_bound.onChange([this] { Display(); });
+    m_bound.onUpdate([this] { Write(); });
     SetShowHint(true);
 }
 
-TPKRadioGroup::~TPKRadioGroup()
-{
-    m_link.SetSource(nullptr);
-    m_source->SetKivoBus(nullptr);
-}
-
-TKivoBus *TPKRadioGroup::KivoBus() const
-{
-    return m_source->KivoBus();
-}
-
-void TPKRadioGroup::SetKivoBus(TKivoBus *bus)
-{
-    m_source->SetKivoBus(bus);
-}
+TPKRadioGroup::~TPKRadioGroup() = default;
 
 std::optional<qint32> TPKRadioGroup::itemValue(qint32 index) const
 {
@@ -69,18 +53,15 @@ void TPKRadioGroup::Loaded()
     TPKCustomRadioGroup::Loaded();
     if (runState().pageRunning)
         m_updating = false;
-    AddressHint::prepare(*this, *m_source);
+    AddressHint::prepare(*this, source());
     m_normalColor = Color();
-    m_source->SetActualGroup(m_source->GroupAddress());
-    m_source->SetActualStation(m_source->StationAddress());
-    m_source->StoreValue(0);
 }
 
 void TPKRadioGroup::Display()
 {
-    if (AddressHint::take(*this, *m_source))
+    if (AddressHint::take(*this, source()))
         return;
-    if (m_source->ErrorFlag() != 0) {
+    if (m_bound->ErrorFlag() != 0) {
         SetColor(m_silentColor);
         return;
     }
@@ -90,10 +71,10 @@ void TPKRadioGroup::Display()
 
 void TPKRadioGroup::selectSourceValue()
 {
-    qint32 value = m_source->GetValue();
+    qint32 value = m_bound->GetValue();
     m_updating = true;
-    if (!ParamMaskStr().isEmpty())
-        value = m_source->Mask()->Extract(value);
+    if (!m_bound->GetParamMaskStr().isEmpty())
+        value = m_bound->Mask()->Extract(value);
     qint32 index = -1;
     const qint32 count = static_cast<qint32>(buttons().size());
     for (qint32 i = 0; i < count && index < 0; ++i) {
@@ -111,12 +92,12 @@ void TPKRadioGroup::Write()
     const std::optional<qint32> value = itemValue(ItemIndex());
     if (!value) {
         // An item without a value writes nothing; the selection goes back to the module's.
-        if (m_source->ErrorFlag() == 0)
+        if (m_bound->ErrorFlag() == 0)
             selectSourceValue();
         return;
     }
-    const TParamMask &mask = *m_source->Mask();
-    m_source->SetValue((mask.Position(*value) | mask.ClearField(m_source->Value())) & 0xFFFF);
+    const TParamMask &mask = *m_bound->Mask();
+    m_bound->SetValue((mask.Position(*value) | mask.ClearField(m_bound->Value())) & 0xFFFF);
 }
 
 void TPKRadioGroup::Click()
@@ -131,7 +112,7 @@ void TPKRadioGroup::mousePressEvent(QMouseEvent *event)
         TPKCustomRadioGroup::mousePressEvent(event);
         return;
     }
-    AddressHint::showMemoryText(*this, *m_source);
+    AddressHint::showMemoryText(*this, source());
     event->accept();
 }
 
@@ -141,7 +122,7 @@ void TPKRadioGroup::mouseReleaseEvent(QMouseEvent *event)
         TPKCustomRadioGroup::mouseReleaseEvent(event);
         return;
     }
-    AddressHint::restoreAddress(*m_source);
+    AddressHint::restoreAddress(source());
     event->accept();
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "bus/datalink.h"
+#include "bus/boundsource.h"
 #include "bus/kivoparam.h"
 #include "controls/pkcustomradiogroup.h"
 
 #include <memory>
 #include <optional>
-
-class TKivoBus;
 
 // The radio group of a parameter field: each item has a value (a line of Values); the group
 // selects the first item whose value the field holds and writes the value of the item the
@@ -24,13 +22,9 @@ public:
     TPKRadioGroup();
     ~TPKRadioGroup() override;
 
-    TRadioParam &source() const { return *m_source; }
-    TDataLink &link() { return m_link; }
+    TRadioParam &source() const { return m_bound.source(); }
+    TDataLink &link() { return m_bound.link(); }
 
-    TKivoBus *KivoBus() const;
-    void SetKivoBus(TKivoBus *bus);
-    QString ParamMaskStr() const { return m_source->GetParamMaskStr(); }
-    void SetParamMaskStr(const QString &text) { m_source->SetParamMaskStr(text); }
     TStrings *Values() const { return m_values.get(); }
     TColor SilentColor() const { return m_silentColor; }
     void SetSilentColor(TColor color) { m_silentColor = color; }
@@ -56,8 +50,7 @@ protected:
 private:
     void selectSourceValue();
 
-    std::unique_ptr<TRadioParam> m_source;
-    TDataLink m_link;
+    TBoundSource<TRadioParam> m_bound{this};
     std::unique_ptr<TStrings> m_values;
     TColor m_silentColor = clBtnFace;
     TColor m_normalColor = clWindow;

@@ -1,5 +1,6 @@
 #include "boundcontrols.h"
 
+#include "bus/bindingproperties.h"
 #include "bus/registerbus.h"
 
 void PrintTo(const LinkReport &report, std::ostream *os)
@@ -10,45 +11,27 @@ void PrintTo(const LinkReport &report, std::ostream *os)
 const ClassInfo &TTestBound::staticClassInfo()
 {
     using C = TTestBound;
-    static const ClassInfo info =
-        ClassBuilder<C, TComponent>("TTestBound")
-            .component("KivoBus", &C::KivoBus, &C::SetKivoBus)
-            .integer(
-                "GroupAddress", [](const C &c) { return c.source().GroupAddress(); },
-                [](C &c, qint64 v) { c.source().SetGroupAddress(quint16(v)); }, 0)
-            .integer(
-                "StationAddress", [](const C &c) { return c.source().StationAddress(); },
-                [](C &c, qint64 v) { c.source().SetStationAddress(quint16(v)); }, 1)
-            .integer(
-                "ParameterNr", [](const C &c) { return c.source().ParameterNr(); },
-                [](C &c, qint64 v) { c.source().SetParameterNr(quint16(v)); }, 1)
-            .enumeration(
-                "MemoryType", memoryTypeEnum(), [](const C &c) { return c.source().MemoryType(); },
-                [](C &c, qint64 v) { c.source().SetMemoryType(TKvMemoryType(v)); }, mtRam)
-            .enumeration(
-                "CommType", commTypeEnum(), [](const C &c) { return c.source().CommType(); },
-                [](C &c, qint64 v) { c.source().SetCommType(TKvCommType(v)); }, ctReadWrite)
-            .boolean(
-                "MainAddress", [](const C &c) { return c.source().MainAddress(); },
-                [](C &c, qint64 v) { c.source().SetMainAddress(v != 0); }, false)
-            .boolean(
-                "MainMemType", [](const C &c) { return c.source().MainMemType(); },
-                [](C &c, qint64 v) { c.source().SetMainMemType(v != 0); }, false)
-            .string(
-                "ParamMaskStr", [](const C &c) { return c.source().GetParamMaskStr(); },
-                [](C &c, const QString &v) { c.source().SetParamMaskStr(v); })
-            .build();
+    static const ClassInfo info = [] {
+        ClassBuilder<C, TComponent> b("TTestBound");
+        bindingProperties(b, &C::m_bound)
+            .kivoBus()
+            .groupAddress()
+            .stationAddress()
+            .parameterNr()
+            .memoryType()
+            .commType()
+            .mainAddress()
+            .mainMemType()
+            .paramMaskStr();
+        return b.build();
+    }();
     return info;
 }
 
 TTestBound::TTestBound(std::unique_ptr<TKivoParamBase> source)
-    : m_source(std::move(source))
+    : m_bound(this, std::move(source))
 {
-    m_link.SetControl(this);
-    m_link.SetSource(m_source.get());
-    m_link.OnChange = [this](TDataLink *link) {
-        reports.append({link->Source()->Value(), link->Source()->ErrorFlag()});
-    };
+    m_bound.onChange([this] { reports.append({m_bound->Value(), m_bound->ErrorFlag()}); });
 }
 
 TTestBound::~TTestBound() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bus/datalink.h"
+#include "bus/boundsource.h"
 #include "bus/kivobus.h"
 #include "bus/kivoparam.h"
 #include "page/classinfo.h"
@@ -10,9 +10,9 @@
 #include <memory>
 #include <ostream>
 
-// Minimal bound controls for the tests: components without a widget that own one parameter
-// source and a data link, publish the source's address properties as their own and record
-// every report they receive.
+// Minimal bound controls for the tests: components without a widget bound to one parameter
+// source, publishing the source's address properties as their own and recording every report
+// they receive.
 struct LinkReport
 {
     qint32 value;
@@ -28,19 +28,15 @@ class TTestBound : public TComponent
 public:
     ~TTestBound() override;
 
-    TKivoParamBase &source() const { return *m_source; }
-    TDataLink &link() { return m_link; }
+    TKivoParamBase &source() const { return m_bound.source(); }
+    TDataLink &link() { return m_bound.link(); }
     QList<LinkReport> reports;
-
-    TKivoBus *KivoBus() const { return m_source->KivoBus(); }
-    void SetKivoBus(TKivoBus *bus) { m_source->SetKivoBus(bus); }
 
 protected:
     explicit TTestBound(std::unique_ptr<TKivoParamBase> source);
 
 private:
-    std::unique_ptr<TKivoParamBase> m_source;
-    TDataLink m_link;
+    TBoundSource<TKivoParamBase> m_bound;
 };
 
 class TTestParamControl : public TTestBound
