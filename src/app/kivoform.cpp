@@ -10,10 +10,11 @@
 
 const ClassInfo &TKIVOForm::staticClassInfo()
 {
-    static const ClassInfo info = ClassBuilder<TKIVOForm, TCustomForm>("TKIVOForm")
-                                      .method("FormCloseQuery")
-                                      .method("FormClose")
-                                      .method("FormShow")
+    using C = TKIVOForm;
+    static const ClassInfo info = ClassBuilder<C, TCustomForm>("TKIVOForm")
+                                      .method("FormCloseQuery", &C::FormCloseQuery)
+                                      .method("FormClose", &C::FormClose)
+                                      .method("FormShow", &C::FormShow)
                                       .build();
     return info;
 }
@@ -48,27 +49,16 @@ void TKIVOForm::FormClose(TComponent *, TCloseAction &action)
 
 void TKIVOForm::FormShow(TComponent *) {}
 
-bool TKIVOForm::invokeMethod(QByteArrayView method, TComponent *sender)
-{
-    if (method.compare("FormShow", Qt::CaseInsensitive) == 0) {
-        FormShow(sender);
-        return true;
-    }
-    // The other two need arguments; a plain event (a click) bound to them does nothing.
-    return method.compare("FormCloseQuery", Qt::CaseInsensitive) == 0 ||
-           method.compare("FormClose", Qt::CaseInsensitive) == 0;
-}
-
 void TKIVOForm::closeEvent(QCloseEvent *event)
 {
+    // The page's own events, as their methods take them; a method of another kind that the
+    // page bound to them does nothing.
     bool canClose = true;
-    if (eventMethod("OnCloseQuery").compare("FormCloseQuery", Qt::CaseInsensitive) == 0)
-        FormCloseQuery(this, canClose);
+    classInfo().invokeMethod(this, eventMethod("OnCloseQuery"), this, canClose);
     event->ignore();
     if (canClose) {
         TCloseAction action = caHide;
-        if (eventMethod("OnClose").compare("FormClose", Qt::CaseInsensitive) == 0)
-            FormClose(this, action);
+        classInfo().invokeMethod(this, eventMethod("OnClose"), this, action);
         if (action != caNone)
             hide();
         return;

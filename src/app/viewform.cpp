@@ -52,12 +52,13 @@ TViewForm *ViewForm()
 
 const ClassInfo &TViewForm::staticClassInfo()
 {
-    static const ClassInfo info = ClassBuilder<TViewForm, TCustomForm>("TViewForm")
-                                      .method("FileExitItemClick")
-                                      .method("HelpAboutItemClick")
-                                      .method("KivoBusItemClick")
-                                      .method("HelpContentsItemClick")
-                                      .method("FormCloseQuery")
+    using C = TViewForm;
+    static const ClassInfo info = ClassBuilder<C, TCustomForm>("TViewForm")
+                                      .method("FileExitItemClick", &C::FileExitItemClick)
+                                      .method("HelpAboutItemClick", &C::HelpAboutItemClick)
+                                      .method("KivoBusItemClick", &C::KivoBusItemClick)
+                                      .method("HelpContentsItemClick", &C::HelpContentsItemClick)
+                                      .method("FormCloseQuery", &C::FormCloseQuery)
                                       .method("FormDestroy")
                                       .build();
     return info;
@@ -239,22 +240,6 @@ void TViewForm::FormCloseQuery(TComponent *, bool &)
 {
     // The permission to close stays set: the application ends after the page is closed.
     ClosePage();
-}
-
-bool TViewForm::invokeMethod(QByteArrayView method, TComponent *sender)
-{
-    auto is = [method](const char *name) { return method.compare(name, Qt::CaseInsensitive) == 0; };
-    if (is("FileExitItemClick"))
-        FileExitItemClick();
-    else if (is("HelpAboutItemClick"))
-        HelpAboutItemClick();
-    else if (is("KivoBusItemClick"))
-        KivoBusItemClick();
-    else if (is("HelpContentsItemClick"))
-        HelpContentsItemClick();
-    else
-        return is("FormCloseQuery") || is("FormDestroy");
-    return true;
 }
 
 void TViewForm::closeEvent(QCloseEvent *event)

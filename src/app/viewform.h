@@ -54,7 +54,7 @@ public:
     // The KivoBus item is enabled exactly when the page has a bus component.
     void RefreshMenu();
 
-    // The published handlers.
+    // The published handlers (the class table runs them by name).
     void FileExitItemClick();
     void HelpAboutItemClick();
     void KivoBusItemClick();
@@ -69,8 +69,6 @@ public:
     void WMEnterIdle();
     // Installs the hint handler for the whole application.
     void installHintHandler();
-
-    bool invokeMethod(QByteArrayView method, TComponent *sender) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -67,15 +67,25 @@ QList<const PropInfo *> ClassInfo::properties() const
     return result;
 }
 
-bool ClassInfo::publishesMethod(QByteArrayView method) const
+const MethodInfo *ClassInfo::findMethod(QByteArrayView method) const
 {
     for (const ClassInfo *c = this; c; c = c->m_parent) {
-        for (const QByteArray &m : c->m_methods) {
-            if (QByteArrayView(m).compare(method, Qt::CaseInsensitive) == 0)
-                return true;
+        for (const MethodInfo &m : c->m_methods) {
+            if (QByteArrayView(m.name).compare(method, Qt::CaseInsensitive) == 0)
+                return &m;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool ClassInfo::invokeMethod(TPersistent *object, QByteArrayView method, TComponent *sender) const
+{
+    const MethodInfo *info = findMethod(method);
+    if (!info)
+        return false;
+    if (info->notify)
+        info->notify(object, sender);
+    return true;
 }
 
 const PropInfo *ClassInfo::findUnpublished(QByteArrayView name) const

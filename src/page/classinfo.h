@@ -15,6 +15,7 @@
 #include "page/typeinfo.h"
 
 #include <QList>
+#include <any>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -58,6 +59,19 @@ struct PropInfo
     bool hasWriteAccess() const;
 };
 
+// A published method: a name that event properties of the page may hold, with the member
+// function it runs.
+struct MethodInfo
+{
+    QByteArray name;
+    // The handler for an event that passes only its sender; empty for a method that needs more
+    // (a close query) or has no handler: such an event does nothing.
+    std::function<void(TPersistent *, TComponent *)> notify;
+    // The handler with the further arguments of its own event, as a
+    // std::function<void(TPersistent *, TComponent *, Args &...)>; empty without.
+    std::any withArguments;
+};
+
 class ClassInfo
 {
 public:
@@ -78,7 +92,27 @@ public:
     QList<const PropInfo *> properties() const;
     const QList<PropInfo> &ownProperties() const { return m_properties; }
 
-    bool publishesMethod(QByteArrayView method) const;
+    // The published method of that name (case-insensitive), own before the ancestors'.
+    const MethodInfo *findMethod(QByteArrayView method) const;
+    bool publishesMethod(QByteArrayView method) const { return findMethod(method) != nullptr; }
+    // Runs the published method on object for an event of sender that passes only its sender;
+    // false when the class publishes no such method.
+    bool invokeMethod(TPersistent *object, QByteArrayView method, TComponent *sender) const;
+    // Runs the published method on object for an event whose handler takes args after the
+    // sender; a method of another signature is not run. False when the class publishes no such
+    // method.
+    template<class... Args>
+    bool invokeMethod(TPersistent *object, QByteArrayView method, TComponent *sender,
+                      Args &...args) const
+    {
+        const MethodInfo *info = findMethod(method);
+        if (!info)
+            return false;
+        using Handler = std::function<void(TPersistent *, TComponent *, Args & ...)>;
+        if (const auto *handler = std::any_cast<Handler>(&info->withArguments))
+            (*handler)(object, sender, args...);
+        return true;
+    }
 
     // A property this class or an ancestor declares without publishing it; subclasses publish
     // such properties by name (ClassBuilder::publish).
@@ -92,7 +126,7 @@ private:
     Factory m_factory;
     QList<PropInfo> m_properties;
     QList<PropInfo> m_unpublished;
-    QList<QByteArray> m_methods;
+    QList<MethodInfo> m_methods;
 };
 
 namespace ClassInfoDetail {
@@ -348,15 +382,56 @@ public:
         return add(std::move(p));
     }
 
+    // A published method without a handler: events may name it and do nothing.
     ClassBuilder &method(const char *name)
     {
-        m_info.m_methods.append(name);
+        m_info.m_methods.append({name, {}, {}});
+        return *this;
+    }
+
+    // A published method that runs handler, a member function of T (or an ancestor) taking
+    // nothing, the sender, or the sender and the further arguments of its event by reference:
+    //
+    //   .method("FormShow", &TKIVOForm::FormShow)                // void FormShow(TComponent *)
+    //   .method("FormCloseQuery", &TKIVOForm::FormCloseQuery)    // (TComponent *, bool &)
+    template<class C, class... A> ClassBuilder &method(const char *name, void (C::*handler)(A...))
+    {
+        static_assert(std::is_base_of_v<C, T>);
+        MethodInfo m{name, {}, {}};
+        if constexpr (sizeof...(A) == 0) {
+            m.notify = [handler](TPersistent *o, TComponent *) {
+                (static_cast<T *>(o)->*handler)();
+            };
+        } else {
+            m.withArguments = MethodAdapter<A...>::wrap(handler);
+            if constexpr (sizeof...(A) == 1)
+                m.notify = std::any_cast<std::function<void(TPersistent *, TComponent *)>>(
+                    m.withArguments);
+        }
+        m_info.m_methods.append(std::move(m));
         return *this;
     }
 
     ClassInfo build() { return std::move(m_info); }
 
 private:
+    // The handler's first parameter is the sender; the others are the event's further
+    // arguments, passed by reference.
+    template<class... A> struct MethodAdapter;
+    template<class Sender, class... Rest> struct MethodAdapter<Sender, Rest...>
+    {
+        static_assert(std::is_same_v<Sender, TComponent *>, "a handler takes the sender first");
+        static_assert((std::is_lvalue_reference_v<Rest> && ...),
+                      "further event arguments are passed by reference");
+        template<class C> static std::any wrap(void (C::*handler)(Sender, Rest...))
+        {
+            return std::function<void(TPersistent *, TComponent *, Rest...)>(
+                [handler](TPersistent *o, TComponent *sender, Rest... rest) {
+                    (static_cast<T *>(o)->*handler)(sender, rest...);
+                });
+        }
+    };
+
     static ClassInfo::Factory factory()
     {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)

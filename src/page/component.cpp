@@ -114,6 +114,11 @@ void TComponent::setEventMethod(const QByteArray &event, const QByteArray &metho
         m_events.insert(event, method);
 }
 
+bool TComponent::invokeMethod(QByteArrayView method, TComponent *sender)
+{
+    return classInfo().invokeMethod(this, method, sender);
+}
+
 bool TComponent::fireEvent(QByteArrayView event)
 {
     const QByteArray method = eventMethod(event);

@@ -73,8 +73,9 @@ public:
     // Event properties hold the name of a published method of the root.
     QByteArray eventMethod(QByteArrayView event) const;
     void setEventMethod(const QByteArray &event, const QByteArray &method);
-    // Calls a published method of this component by name; false when it publishes none.
-    virtual bool invokeMethod(QByteArrayView method, TComponent *sender) { return false; }
+    // Calls a published method of this component by name through its class table
+    // (ClassBuilder::method); false when it publishes none.
+    virtual bool invokeMethod(QByteArrayView method, TComponent *sender);
     // Calls the method bound to event on the owner (the page form), if any.
     bool fireEvent(QByteArrayView event);
 
