@@ -157,7 +157,7 @@ void SimulatedBus::spendCharacterTime(const Port &port, int characters)
 {
     if (m_image.timing() != BusImage::Timing::Bus || characters <= 0)
         return;
-    const qint64 baud = port.baud > 0 ? port.baud : 4800;
+    const qint64 baud = port.baud > 0 ? port.baud : BusDefaults::BitRate;
     const qint64 milliseconds = (qint64(characters) * BitsPerCharacter * 1000 + baud - 1) / baud;
     Clock::instance().sleep(static_cast<int>(milliseconds));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/busdefaults.h"
 #include "access/busdriver.h"
 #include "access/busimage.h"
 #include "access/simulatedmodem.h"
@@ -26,7 +27,7 @@ class SimulatedBus : public BusDriver
 {
 public:
     static constexpr qint32 Version = 3000;
-    static constexpr qint32 DefaultTimeOut = 110;
+    static constexpr qint32 DefaultTimeOut = BusDefaults::TimeOutMs;
     static constexpr qint32 DefaultRepeats = 3;
     static constexpr qint32 OpenErrorNoSuchPort = -2;
     static constexpr qint32 OpenErrorPortInUse = -3;
@@ -95,9 +96,9 @@ private:
     struct Port
     {
         QByteArray name;
-        qint32 busBaud = 4800;
+        qint32 busBaud = BusDefaults::BitRate;
         // The bit rate in force; the modem dialogue may switch away from the bus's own.
-        qint32 baud = 4800;
+        qint32 baud = BusDefaults::BitRate;
         qint32 timeOut = DefaultTimeOut;
         qint32 repeats = DefaultRepeats;
         SimulatedModem modem;

@@ -1,5 +1,10 @@
 #include "bus/busenums.h"
 
+#include "access/busdefaults.h"
+
+static_assert(BusDefaults::BitRates[DefaultBaudRate] == BusDefaults::BitRate);
+static_assert(BusDefaults::BitRates.size() == bd19200 + 1);
+
 const EnumInfo &commPortEnum()
 {
     static const EnumInfo info{
@@ -21,23 +26,9 @@ const EnumInfo &baudRateEnum()
 
 quint16 baudRateBitsPerSecond(TBaudRate rate)
 {
-    switch (rate) {
-    case bd300:
-        return 300;
-    case bd600:
-        return 600;
-    case bd1200:
-        return 1200;
-    case bd2400:
-        return 2400;
-    case bd4800:
-        return 4800;
-    case bd9600:
-        return 9600;
-    case bd19200:
-        return 19200;
-    }
-    return 4800;
+    if (rate < bd300 || rate > bd19200)
+        return BusDefaults::BitRate;
+    return BusDefaults::BitRates[std::size_t(rate)];
 }
 
 qint32 baudRateTimeOut(TBaudRate rate)
@@ -53,9 +44,9 @@ qint32 baudRateTimeOut(TBaudRate rate)
     case bd4800:
     case bd9600:
     case bd19200:
-        return 110;
+        return BusDefaults::TimeOutMs;
     }
-    return 110;
+    return BusDefaults::TimeOutMs;
 }
 
 const EnumInfo &commFormatEnum()

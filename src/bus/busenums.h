@@ -32,6 +32,8 @@ enum TBaudRate
     bd9600,
     bd19200
 };
+// The speed a bus component starts with.
+constexpr TBaudRate DefaultBaudRate = bd4800;
 const EnumInfo &baudRateEnum();
 quint16 baudRateBitsPerSecond(TBaudRate rate);
 // The answer time-out that suits the speed: slow lines need more time per answer.
@@ -72,3 +74,15 @@ enum class TComModeType
     Net
 };
 const EnumInfo &comModeEnum();
+
+// What a bus component tells its sources when its main address or main memory type changes.
+// Numbered as the broadcast codes 1 to 6.
+enum class MainChange
+{
+    AddressOn = 1,       // MainAddress switched on: every source takes the main address
+    AddressOff = 2,      // switched off: only sources with MainAddress of their own keep it
+    AddressMoved = 3,    // main group or station set: sources that follow it move along
+    MemTypeOn = 4,       // MainMemType switched on: every parameter takes the main memory type
+    MemTypeOff = 5,      // switched off: only parameters with MainMemType of their own keep it
+    MemoryTypeMoved = 6, // main memory type set: parameters that follow it take it
+};

@@ -9,7 +9,7 @@ TDataLink::~TDataLink()
 
 void TDataLink::Notify(int kind, qint32)
 {
-    if (kind == 0 && OnChange)
+    if (kind == ValueChanged && OnChange)
         OnChange(this);
 }
 

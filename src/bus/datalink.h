@@ -17,12 +17,16 @@ class TDataLink : public TPersistent
 public:
     using Event = std::function<void(TDataLink *)>;
 
+    // The kind of report that tells a link its source's value or answered state changed; the
+    // link runs OnChange for it and ignores other kinds.
+    static constexpr int ValueChanged = 0;
+
     TDataLink() = default;
     ~TDataLink() override;
     TDataLink(const TDataLink &) = delete;
     TDataLink &operator=(const TDataLink &) = delete;
 
-    // A kind-0 report of the source. The value is not passed on: handlers read the source.
+    // A report of the source. The value is not passed on: handlers read the source.
     virtual void Notify(int kind, qint32 value);
     // Hands an edited value over: OnUpdate while Modified, then Modified is cleared.
     virtual void Flush();

@@ -2,6 +2,7 @@
 
 #include "access/kivosystem.h"
 #include "access/systeminstance.h"
+#include "bus/datalink.h"
 #include "page/classinfo.h"
 
 namespace {
@@ -83,7 +84,7 @@ void TKivoHeat::show(const QString &text, bool errorChanged)
     if (text == m_displayText && !errorChanged)
         return;
     m_displayText = text;
-    NotifyLinks(0, 0);
+    NotifyLinks(TDataLink::ValueChanged, 0);
 }
 
 void TKivoHeat::detectMeterType(qint32 handle)

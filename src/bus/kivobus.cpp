@@ -2,6 +2,7 @@
 
 #include "access/kivosystem.h"
 #include "access/systeminstance.h"
+#include "bus/datalink.h"
 #include "bus/kivosource.h"
 #include "core/logging.h"
 #include "core/runstate.h"
@@ -24,9 +25,9 @@ const ClassInfo &TKivoBus::staticClassInfo()
             .enumeration("CommPort", commPortEnum(), &TKivoBus::CommPort, &TKivoBus::SetCommPort,
                          COM2)
             .enumeration("BaudRate", baudRateEnum(), &TKivoBus::BaudRate, &TKivoBus::SetBaudRate,
-                         bd4800)
+                         DefaultBaudRate)
             .integer("Repeats", &TKivoBus::Repeats, &TKivoBus::SetRepeats, 1)
-            .integer("TimeOut", &TKivoBus::TimeOut, &TKivoBus::SetTimeOut, 110)
+            .integer("TimeOut", &TKivoBus::TimeOut, &TKivoBus::SetTimeOut, BusDefaults::TimeOutMs)
             .enumeration("CommFormat", commFormatEnum(), &TKivoBus::CommFormat,
                          &TKivoBus::SetCommFormat, f8e1)
             .integer("MainGroupAddress", &TKivoBus::MainGroupAddress,
@@ -114,7 +115,7 @@ void TKivoBus::SetCommFormat(TCommFormatType format)
 void TKivoBus::SetMainGroupAddress(quint16 group)
 {
     m_mainGroupAddress = group;
-    BroadcastMain(3);
+    BroadcastMain(MainChange::AddressMoved);
 }
 
 void TKivoBus::SetMainStationAddress(quint16 station)
@@ -122,7 +123,7 @@ void TKivoBus::SetMainStationAddress(quint16 station)
     if (station == m_mainStationAddress)
         return;
     m_mainStationAddress = station;
-    BroadcastMain(3);
+    BroadcastMain(MainChange::AddressMoved);
 }
 
 void TKivoBus::SetMainAddress(bool on)
@@ -130,7 +131,7 @@ void TKivoBus::SetMainAddress(bool on)
     if (on == m_mainAddress)
         return;
     m_mainAddress = on;
-    BroadcastMain(on ? 1 : 2);
+    BroadcastMain(on ? MainChange::AddressOn : MainChange::AddressOff);
 }
 
 void TKivoBus::SetMainMemType(bool on)
@@ -138,7 +139,7 @@ void TKivoBus::SetMainMemType(bool on)
     if (on == m_mainMemType)
         return;
     m_mainMemType = on;
-    BroadcastMain(on ? 4 : 5);
+    BroadcastMain(on ? MainChange::MemTypeOn : MainChange::MemTypeOff);
 }
 
 void TKivoBus::SetMainMemoryType(TKvMemoryType type)
@@ -146,7 +147,7 @@ void TKivoBus::SetMainMemoryType(TKvMemoryType type)
     if (type == m_mainMemoryType)
         return;
     m_mainMemoryType = type;
-    BroadcastMain(6);
+    BroadcastMain(MainChange::MemoryTypeMoved);
 }
 
 void TKivoBus::AddSource(TKivoSource *source)
@@ -167,17 +168,17 @@ void TKivoBus::RemoveSource(TKivoSource *source)
     source->m_kivoBus = nullptr;
 }
 
-void TKivoBus::BroadcastMain(int code)
+void TKivoBus::BroadcastMain(MainChange change)
 {
     for (TKivoSource *source : std::as_const(m_sources))
-        source->MainChanged(code);
+        source->MainChanged(change);
 }
 
 void TKivoBus::Loaded()
 {
     TComponent::Loaded();
-    BroadcastMain(m_mainAddress ? 1 : 2);
-    BroadcastMain(m_mainMemType ? 4 : 5);
+    BroadcastMain(m_mainAddress ? MainChange::AddressOn : MainChange::AddressOff);
+    BroadcastMain(m_mainMemType ? MainChange::MemTypeOn : MainChange::MemTypeOff);
     if (!runState().commOverrides)
         OpenPort();
     SetRepeats(Repeats());
@@ -271,7 +272,7 @@ void TKivoBus::PollSources()
         return;
     for (qsizetype i = 0; i < m_sources.size(); ++i) {
         m_sources[i]->SetErrorFlag(1);
-        m_sources[i]->NotifyLinks(0, 0);
+        m_sources[i]->NotifyLinks(TDataLink::ValueChanged, 0);
     }
     m_reportClosed = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/busdefaults.h"
 #include "bus/busenums.h"
 #include "page/component.h"
 
@@ -15,7 +16,7 @@ class TKivoSource;
 // parameters. Every data source of the page attaches to one bus component.
 //
 // At run time it opens one port in the bus system (Loaded, Reopen), broadcasts changes of its
-// main address and memory type to its sources (MainChanged codes 1-6), and does the per-bus
+// main address and memory type to its sources (MainChanged), and does the per-bus
 // step of every poll cycle (PollSources). Without a bus system (KivoSystem() is nullptr) it
 // behaves as a bus whose port did not open.
 class TKivoBus : public TComponent
@@ -34,9 +35,9 @@ public:
         qint32 handle = -1;
         TCommPort commPort = COM2;
         TCommFormatType commFormat = f8e1;
-        TBaudRate baudRate = bd4800;
+        TBaudRate baudRate = DefaultBaudRate;
         quint16 repeats = 1;
-        quint16 timeOut = 110;
+        quint16 timeOut = BusDefaults::TimeOutMs;
         QString initString;
         QString dialString;
     };
@@ -52,8 +53,8 @@ public:
     static constexpr const char *DefaultInitString = "AT&F\\N0\\G1&C1%C0&K3Q0E1S0=0";
     static constexpr const char *DefaultDialString = "ATDT";
     static constexpr const char *DefaultServerAddress = "192.168.1.10";
-    static constexpr quint16 DefaultPortNumber = 1024;
-    static constexpr qint32 DefaultNetTimeOut = 2000;
+    static constexpr quint16 DefaultPortNumber = BusDefaults::GatewayPort;
+    static constexpr qint32 DefaultNetTimeOut = BusDefaults::NetTimeOutMs;
 
     TKivoBus();
     // Closes the port and detaches every source still attached.
@@ -109,8 +110,8 @@ public:
     // Used by the sources' SetKivoBus: attach (appended, the source's KivoBus set) and detach.
     void AddSource(TKivoSource *source);
     void RemoveSource(TKivoSource *source);
-    // MainChanged(code) on every source in attachment order.
-    void BroadcastMain(int code);
+    // MainChanged(change) on every source in attachment order.
+    void BroadcastMain(MainChange change);
 
     // Opens the port in the bus system (only while a page runs), closing an open one first;
     // in Modem mode then dials. A refused opening is reported by the bus system and leaves the
@@ -135,10 +136,10 @@ private:
     bool runModemDialer(ModemAction action);
 
     TCommPort m_commPort = COM2;
-    TBaudRate m_baudRate = bd4800;
+    TBaudRate m_baudRate = DefaultBaudRate;
     // Refreshed from the bus system while a port is open.
     mutable quint16 m_repeats = 1;
-    mutable qint32 m_timeOut = 110;
+    mutable qint32 m_timeOut = BusDefaults::TimeOutMs;
     TCommFormatType m_commFormat = f8e1;
     quint16 m_mainGroupAddress = 0;
     quint16 m_mainStationAddress = 1;

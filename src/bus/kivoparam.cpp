@@ -2,6 +2,7 @@
 
 #include "access/kivosystem.h"
 #include "access/systeminstance.h"
+#include "bus/datalink.h"
 #include "bus/kivobus.h"
 #include "page/classinfo.h"
 
@@ -33,23 +34,23 @@ void TKivoParamBase::SetKivoBus(TKivoBus *bus)
         useBusMainAddress();
 }
 
-void TKivoParamBase::MainChanged(int code)
+void TKivoParamBase::MainChanged(MainChange change)
 {
-    TKivoSource::MainChanged(code);
+    TKivoSource::MainChanged(change);
     const TKivoBus *bus = KivoBus();
     if (!bus)
         return;
-    switch (code) {
-    case 4:
+    switch (change) {
+    case MainChange::MemTypeOn:
         useBusMainMemoryType();
         break;
-    case 5:
+    case MainChange::MemTypeOff:
         if (m_mainMemType)
             useBusMainMemoryType();
         else
             m_actualMemoryType = m_memoryType;
         break;
-    case 6:
+    case MainChange::MemoryTypeMoved:
         if (bus->MainMemType() || m_mainMemType)
             useBusMainMemoryType();
         break;
@@ -113,7 +114,7 @@ void TKivoParamBase::reportChange(bool wasError)
         return;
     m_reported = true;
     m_lastValue = Value();
-    NotifyLinks(0, Value());
+    NotifyLinks(TDataLink::ValueChanged, Value());
 }
 
 QString TKivoParamBase::buildAddressText() const

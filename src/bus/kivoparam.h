@@ -19,7 +19,7 @@ class TKivoParamBase : public TKivoSource
 public:
     void SetKivoBus(TKivoBus *bus) override;
     void Poll() override;
-    void MainChanged(int code) override;
+    void MainChanged(MainChange change) override;
 
     // Reads the parameter at once (for a double click) and reports a change. Write-only
     // parameters are never read.

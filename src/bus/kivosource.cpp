@@ -78,21 +78,21 @@ void TKivoSource::SetMainAddress(bool on)
     m_mainAddress = on;
 }
 
-void TKivoSource::MainChanged(int code)
+void TKivoSource::MainChanged(MainChange change)
 {
     if (!m_kivoBus)
         return;
-    switch (code) {
-    case 1:
+    switch (change) {
+    case MainChange::AddressOn:
         useBusMainAddress();
         break;
-    case 2:
+    case MainChange::AddressOff:
         if (m_mainAddress)
             useBusMainAddress();
         else
             useOwnAddress();
         break;
-    case 3:
+    case MainChange::AddressMoved:
         if (m_kivoBus->MainAddress() || m_mainAddress)
             useBusMainAddress();
         break;
@@ -154,7 +154,7 @@ bool TKivoSource::showAddressIfChanged()
     m_shownDetail = detail;
     m_addressText = buildAddressText();
     m_addressChanged = true;
-    NotifyLinks(0, 0);
+    NotifyLinks(TDataLink::ValueChanged, 0);
     return true;
 }
 

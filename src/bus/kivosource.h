@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bus/busenums.h"
 #include "page/persistent.h"
 
 #include <QList>
@@ -36,9 +37,8 @@ public:
     // One poll cycle's look at the bus; the base does nothing.
     virtual void Poll();
     virtual void SetStationAddress(quint16 station);
-    // The bus component's broadcast after a change of its main address (codes 1-3) or main
-    // memory type (codes 4-6).
-    virtual void MainChanged(int code);
+    // The bus component's broadcast after a change of its main address or main memory type.
+    virtual void MainChanged(MainChange change);
 
     void SetGroupAddress(quint16 group);
     void SetMainAddress(bool on);

@@ -2,6 +2,7 @@
 
 #include "access/kivosystem.h"
 #include "access/systeminstance.h"
+#include "bus/datalink.h"
 #include "core/runstate.h"
 #include "page/classinfo.h"
 
@@ -66,7 +67,7 @@ void TKivoModule::Poll()
     if (ErrorFlag() != 0) {
         SetErrorFlag(enquire(handle));
         if (ErrorFlag() == 0 || rebuilt || moved)
-            NotifyLinks(0, 0);
+            NotifyLinks(TDataLink::ValueChanged, 0);
         return;
     }
     quint16 value = 0;
@@ -78,7 +79,7 @@ void TKivoModule::Poll()
     // whether the module has gone.
     SetErrorFlag(enquire(handle));
     if (ErrorFlag() != 0)
-        NotifyLinks(0, 0);
+        NotifyLinks(TDataLink::ValueChanged, 0);
 }
 
 void TKivoModule::EnquireNow()
@@ -91,7 +92,7 @@ void TKivoModule::EnquireNow()
         if (error == 0)
             m_enquiryText = moduleText(answer);
     }
-    NotifyLinks(0, 0);
+    NotifyLinks(TDataLink::ValueChanged, 0);
 }
 
 quint16 TKivoModule::enquire(qint32 handle)

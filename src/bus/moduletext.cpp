@@ -2,6 +2,7 @@
 
 #include "access/kivosystem.h"
 #include "access/systeminstance.h"
+#include "bus/datalink.h"
 #include "page/classinfo.h"
 
 namespace {
@@ -66,7 +67,7 @@ void TKivoText::exchangeText(qint32 handle, const QByteArray &sent)
     if (m_textError != 0 || m_commType == ctWrite)
         return;
     m_text = moduleText(received.left(receivedLength));
-    NotifyLinks(0, 0);
+    NotifyLinks(TDataLink::ValueChanged, 0);
 }
 
 void TKivoText::writeMemText(qint32 handle, const QByteArray &sent)
@@ -127,5 +128,5 @@ void TKivoText::readMemText(qint32 handle)
     if (error != 0)
         return;
     m_text = QString::fromLatin1(result);
-    NotifyLinks(0, 0);
+    NotifyLinks(TDataLink::ValueChanged, 0);
 }

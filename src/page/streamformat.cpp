@@ -8,6 +8,8 @@
 
 namespace {
 const char *const streamReadError = "Stream read error";
+// The exponent of an 80-bit float is stored with this added; 0x7FFF marks infinities and NaNs.
+constexpr int ExtendedExponentBias = 16383;
 const char *const invalidStreamFormat = "Invalid stream format";
 } // namespace
 
@@ -27,7 +29,7 @@ Extended80 Extended80::fromLongDouble(long double value)
     } else if (value != 0) {
         int exp = 0;
         const long double fraction = std::frexp(std::fabs(value), &exp); // [0.5, 1)
-        int biased = exp - 1 + 16383;
+        int biased = exp - 1 + ExtendedExponentBias;
         long double scaled = std::ldexp(fraction, 64);
         if (biased <= 0) { // denormal
             scaled = std::ldexp(scaled, biased - 1);
@@ -52,7 +54,8 @@ long double Extended80::toLongDouble() const
         value = (mantissa << 1) == 0 ? std::numeric_limits<long double>::infinity()
                                      : std::numeric_limits<long double>::quiet_NaN();
     } else {
-        const int e = (exp == 0 ? 1 : exp) - 16383 - 63;
+        // The mantissa carries its integer bit: 63 binary places after it.
+        const int e = (exp == 0 ? 1 : exp) - ExtendedExponentBias - 63;
         value = std::ldexp(static_cast<long double>(mantissa), e);
     }
     return negative ? -value : value;

@@ -14,10 +14,10 @@ class RecordingSource : public TKivoSource
 public:
     QList<int> codes;
 
-    void MainChanged(int code) override
+    void MainChanged(MainChange change) override
     {
-        codes.append(code);
-        TKivoSource::MainChanged(code);
+        codes.append(int(change));
+        TKivoSource::MainChanged(change);
     }
 };
 

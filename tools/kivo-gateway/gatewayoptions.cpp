@@ -55,7 +55,8 @@ GatewayCommandLine parseGatewayCommandLine(const QStringList &arguments)
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("listen"),
-         QStringLiteral("Address and port to listen on (default 127.0.0.1:1024)."),
+         QStringLiteral("Address and port to listen on (default 127.0.0.1:%1).")
+             .arg(BusDefaults::GatewayPort),
          QStringLiteral("ADDRESS:PORT")},
         {QStringLiteral("bus"), QStringLiteral("Serve the simulated bus image FILE (JSON)."),
          QStringLiteral("FILE")},

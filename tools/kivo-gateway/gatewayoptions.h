@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/busdefaults.h"
 #include "gatewayserver.h"
 
 #include <QHostAddress>
@@ -10,7 +11,7 @@
 struct GatewaySettings
 {
     QHostAddress address = QHostAddress(QHostAddress::LocalHost);
-    quint16 port = 1024;
+    quint16 port = BusDefaults::GatewayPort;
     // The simulated bus image to serve; empty for the default driver.
     QString busFile;
     // A driver library to serve instead.

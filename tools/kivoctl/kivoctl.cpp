@@ -200,18 +200,26 @@ QString portNamed(const QString &text)
     return name;
 }
 
+// The bus's bit rates as "300, 600, ..." with lastSeparator before the last one.
+QString bitRateList(const QString &lastSeparator)
+{
+    QStringList rates;
+    for (const quint16 rate : BusDefaults::BitRates)
+        rates.append(QString::number(rate));
+    const QString last = rates.takeLast();
+    return rates.join(QLatin1String(", ")) + lastSeparator + last;
+}
+
 quint16 baudNamed(const QString &text)
 {
-    static const std::array<qint32, 7> rates = {300, 600, 1200, 2400, 4800, 9600, 19200};
     qint32 baud = 0;
-    if (!tryStrToInt(text, baud) || std::find(rates.begin(), rates.end(), baud) == rates.end())
-        throw KivoctlUsageError(QStringLiteral("bit rate \"%1\" is not one of 300, 600, 1200, "
-                                               "2400, 4800, 9600, 19200")
-                                    .arg(text));
+    if (!tryStrToInt(text, baud) || !BusDefaults::isBitRate(baud))
+        throw KivoctlUsageError(QStringLiteral("bit rate \"%1\" is not one of %2")
+                                    .arg(text, bitRateList(QStringLiteral(", "))));
     return quint16(baud);
 }
 
-// "HOST" or "HOST:PORT"; the port defaults to the gateway's 1024.
+// "HOST" or "HOST:PORT"; the port defaults to the gateway's.
 void netAddress(const QString &text, KivoctlOptions &options)
 {
     const qsizetype colon = text.lastIndexOf(u':');
@@ -242,21 +250,25 @@ QString kivoctlUsage()
     for (const Command &command : commands())
         usage +=
             QStringLiteral("  %1%2\n").arg(command.synopsis.leftJustified(26), command.summary);
-    usage += QStringLiteral(
-        "\nG is the group (0-63), S the station (0-63), P the parameter number (0-65535).\n"
-        "VALUE is 0-65535, decimal or hexadecimal with $ or 0x.\n"
-        "\nOptions:\n"
-        "  --bus FILE       simulated bus image (default: $KIVO_SIM, else ./bus.json)\n"
-        "  --driver LIB     bus driver library (default: $KIVO_DRIVER)\n"
-        "  --port COMn      serial port COM1 to COM9 (default COM2)\n"
-        "  --baud RATE      300, 600, 1200, 2400, 4800, 9600 or 19200 (default 4800)\n"
-        "  --format FMT     character format 8e1, 8n1 or 8o1 (default 8e1)\n"
-        "  --timeout MS     answer time-out in milliseconds\n"
-        "  --repeats N      repeat count, 1 to 65535\n"
-        "  --net HOST[:PORT]  reach the bus through a network gateway (default port 1024)\n"
-        "  --net-timeout MS   network waiting time in milliseconds (default 2000)\n"
-        "  -h, --help       show this text\n"
-        "\nExit status: 0 done, 1 no valid answer from the bus, 2 wrong arguments.\n");
+    usage +=
+        QStringLiteral(
+            "\nG is the group (0-63), S the station (0-63), P the parameter number (0-65535).\n"
+            "VALUE is 0-65535, decimal or hexadecimal with $ or 0x.\n"
+            "\nOptions:\n"
+            "  --bus FILE       simulated bus image (default: $KIVO_SIM, else ./bus.json)\n"
+            "  --driver LIB     bus driver library (default: $KIVO_DRIVER)\n"
+            "  --port COMn      serial port COM1 to COM9 (default COM2)\n"
+            "  --baud RATE      %1 (default %2)\n"
+            "  --format FMT     character format 8e1, 8n1 or 8o1 (default 8e1)\n"
+            "  --timeout MS     answer time-out in milliseconds\n"
+            "  --repeats N      repeat count, 1 to 65535\n"
+            "  --net HOST[:PORT]  reach the bus through a network gateway (default port %3)\n"
+            "  --net-timeout MS   network waiting time in milliseconds (default %4)\n"
+            "  -h, --help       show this text\n"
+            "\nExit status: 0 done, 1 no valid answer from the bus, 2 wrong arguments.\n")
+            .arg(bitRateList(QStringLiteral(" or ")), QString::number(BusDefaults::BitRate),
+                 QString::number(BusDefaults::GatewayPort),
+                 QString::number(BusDefaults::NetTimeOutMs));
     return usage;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/busdefaults.h"
 #include "core/exception.h"
 
 #include <QString>
@@ -34,16 +35,16 @@ struct KivoctlOptions
     // Driver library (--driver); empty: $KIVO_DRIVER, else the simulated bus.
     QString driverLibrary;
     QString port = QStringLiteral("COM2");
-    quint16 baud = 4800;
+    quint16 baud = BusDefaults::BitRate;
     // Parity code of the character format: 0 none, 1 odd, 2 even.
     qint32 parity = 2;
     std::optional<qint32> timeOut;
     std::optional<quint16> repeats;
     // Network gateway (--net HOST[:PORT]); empty: the bus is reached through the driver.
     QString netHost;
-    quint16 netPort = 1024;
+    quint16 netPort = BusDefaults::GatewayPort;
     // Network waiting time in milliseconds (--net-timeout).
-    qint32 netTimeOut = 2000;
+    qint32 netTimeOut = BusDefaults::NetTimeOutMs;
 };
 
 // The open port a command works on.

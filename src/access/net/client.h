@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/busdefaults.h"
 #include "access/busdriver.h"
 #include "access/net/asyncsocket.h"
 #include "access/net/frames.h"
@@ -91,8 +92,8 @@ private:
 
     qint32 m_busH = -1;
     QByteArray m_portName;
-    qint32 m_baud = 4800;
-    qint32 m_timeOut = 110;
+    qint32 m_baud = BusDefaults::BitRate;
+    qint32 m_timeOut = BusDefaults::TimeOutMs;
     qint32 m_repeats = 3;
     qint32 m_netTimeOut;
     quint8 m_sequence = 0;
