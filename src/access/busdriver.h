@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access/buscause.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -65,4 +67,8 @@ public:
                                qint32 stopCode, qint32 flowCode) = 0;
     // Restores the bus's own character format.
     virtual void setBusCommFormat(qint32 handle) = 0;
+
+    // Why the last transfer gave no valid answer, as far as the driver can tell; None when it
+    // cannot (the bus system then takes a failure as a silent module).
+    virtual BusCause lastCause() const { return BusCause::None; }
 };

@@ -291,6 +291,26 @@ void TKivoSystemType::KivoCommFormatDirekt(qint32 handle)
 
 // --- Bus operations ----------------------------------------------------------------------
 
+quint16 TKivoSystemType::answered(qint32 handle, quint16 error)
+{
+    if (error == 0) {
+        m_lastCause = BusCause::None;
+    } else if (!portOf(handle)) {
+        // The port closed during the call, or was never opened here.
+        m_lastCause = BusCause::NoConnection;
+    } else {
+        const BusCause cause = route(handle).lastCause();
+        m_lastCause = cause == BusCause::None ? BusCause::SilentModule : cause;
+    }
+    return error;
+}
+
+quint16 TKivoSystemType::notConnected()
+{
+    m_lastCause = BusCause::NoConnection;
+    return NoAnswer;
+}
+
 quint16 TKivoSystemType::busRead(Memory memory, qint32 handle, quint16 group, quint16 station,
                                  quint16 param, quint16 &value)
 {
@@ -300,7 +320,7 @@ quint16 TKivoSystemType::busRead(Memory memory, qint32 handle, quint16 group, qu
         route(handle).ramRead(handle, group, station, param, value, error);
     else
         route(handle).eepromRead(handle, group, station, param, value, error);
-    return error;
+    return answered(handle, error);
 }
 
 quint16 TKivoSystemType::busWrite(Memory memory, qint32 handle, quint16 group, quint16 station,
@@ -311,7 +331,7 @@ quint16 TKivoSystemType::busWrite(Memory memory, qint32 handle, quint16 group, q
         route(handle).ramWrite(handle, group, station, param, value, error);
     else
         route(handle).memoryWrite(handle, group, station, param, value, error);
-    return error;
+    return answered(handle, error);
 }
 
 quint16 TKivoSystemType::busReadValue(Memory memory, qint32 handle, quint16 group, quint16 station,
@@ -324,9 +344,12 @@ quint16 TKivoSystemType::busReadValue(Memory memory, qint32 handle, quint16 grou
         return error;
     }
     // A failed first half must not hide behind a successful second one.
+    const BusCause highCause = m_lastCause;
     quint16 low = 0;
     const quint16 lowError = busRead(memory, handle, group, station, quint16(param + 1), low);
     value = (quint32(word) << 16) | low;
+    if (error != 0)
+        m_lastCause = highCause;
     return error != 0 ? error : lowError;
 }
 
@@ -338,9 +361,12 @@ void TKivoSystemType::standingRead(Memory memory, qint32 handle, quint16 group, 
     value = 0;
     error = NoAnswer;
     TKivoPortType *port = requestPort(handle, group, station);
-    if (!port)
+    if (!port) {
+        error = notConnected();
         return;
+    }
     const quint32 key = kivoRequestKey(group, station, param);
+    m_lastCause = BusCause::Pending;
     withParamList(*port, memory == Memory::EEProm, [&](auto &list) {
         using Record = typename std::decay_t<decltype(list)>::value_type;
         const auto it = lowerBound(list, key);
@@ -354,9 +380,11 @@ void TKivoSystemType::standingRead(Memory memory, qint32 handle, quint16 group, 
         if (!read32) {
             value = it->Is32 ? it->Value >> 16 : it->Value & 0xFFFF;
             error = it->Error;
+            m_lastCause = it->Cause;
         } else if (it->Is32) {
             value = it->Value;
             error = it->Error;
+            m_lastCause = it->Cause;
         } else {
             // The record turns into a 32-bit one. Its word becomes the high word, where 16-bit
             // readers now look; the low word is unknown until the next visit of Handle, so this
@@ -401,15 +429,19 @@ void TKivoSystemType::KivoEnquiryExList(qint32 handle, quint16 group, quint16 st
 {
     error = NoAnswer;
     TKivoPortType *port = requestPort(handle, group, station);
-    if (!port)
+    if (!port) {
+        error = notConnected();
         return;
+    }
     const quint32 key = kivoRequestKey(group, station, 0);
     const auto it = lowerBound(port->SilentList, key);
     if (it != port->SilentList.end() && it->Key == key) {
         answer = it->Answer;
         error = it->Error;
+        m_lastCause = it->Cause;
         return;
     }
+    m_lastCause = BusCause::Pending;
     TSilentReadType record;
     record.Key = key;
     port->SilentList.insert(it, record);
@@ -421,15 +453,19 @@ void TKivoSystemType::KivoTextReadExList(qint32 handle, quint16 group, quint16 s
     text.clear();
     error = NoAnswer;
     TKivoPortType *port = requestPort(handle, group, station);
-    if (!port)
+    if (!port) {
+        error = notConnected();
         return;
+    }
     const quint32 key = kivoRequestKey(group, station, 0);
     const auto it = lowerBound(port->TextList, key);
     if (it != port->TextList.end() && it->Key == key) {
         text = it->Text;
         error = it->Error;
+        m_lastCause = it->Cause;
         return;
     }
+    m_lastCause = BusCause::Pending;
     TTextReadType record;
     record.Key = key;
     record.MeterType = meterType;
@@ -441,8 +477,10 @@ void TKivoSystemType::markSilent(qint32 handle, quint16 group, quint16 station)
     TKivoPortType *port = requestPort(handle, group, station);
     if (!port)
         return;
-    if (TSilentReadType *silent = findRecord(port->SilentList, kivoRequestKey(group, station, 0)))
+    if (TSilentReadType *silent = findRecord(port->SilentList, kivoRequestKey(group, station, 0))) {
         silent->Error = NoAnswer;
+        silent->Cause = BusCause::SilentModule;
+    }
 }
 
 bool TKivoSystemType::knownSilent(qint32 handle, quint16 group, quint16 station)
@@ -473,6 +511,7 @@ void TKivoSystemType::refreshRequest(Memory memory, qint32 handle, quint16 group
         else
             record->Value = answer32 ? value >> 16 : value;
         record->Error = error;
+        record->Cause = m_lastCause;
     });
     if (found && error != 0)
         markSilent(handle, group, station);
@@ -485,8 +524,10 @@ void TKivoSystemType::directRead(Memory memory, qint32 handle, quint16 group, qu
 {
     value = 0;
     error = NoAnswer;
-    if (handle < 0 || PortList.empty())
+    if (handle < 0 || PortList.empty()) {
+        error = notConnected();
         return;
+    }
     BusCall call(*this);
     error = busReadValue(memory, handle, group, station, param, read32, value);
     refreshRequest(memory, handle, group, station, param, read32, value, error);
@@ -524,8 +565,10 @@ void TKivoSystemType::writeWithRefresh(Memory memory, qint32 handle, quint16 gro
                                        quint16 param, bool write32, quint32 value, quint16 &error)
 {
     error = NoAnswer;
-    if (handle < 0 || PortList.empty())
+    if (handle < 0 || PortList.empty()) {
+        error = notConnected();
         return;
+    }
     BusCall call(*this);
     quint16 writeError = 0;
     if (write32) {
@@ -549,6 +592,7 @@ void TKivoSystemType::writeWithRefresh(Memory memory, qint32 handle, quint16 gro
                   [&](auto &list) { requested = findRecord(list, key) != nullptr; });
     if (!requested)
         return;
+    const BusCause writeCause = m_lastCause;
     quint32 readBack = 0;
     const quint16 readError =
         busReadValue(memory, handle, group, station, param, write32, readBack);
@@ -556,6 +600,8 @@ void TKivoSystemType::writeWithRefresh(Memory memory, qint32 handle, quint16 gro
     // A failed write stays failed even when the read-back succeeds.
     if (writeError == 0)
         error = readError;
+    else
+        m_lastCause = writeCause;
 }
 
 void TKivoSystemType::KivoRamWriteExList(qint32 handle, quint16 group, quint16 station,
@@ -586,12 +632,16 @@ void TKivoSystemType::meterExchange(qint32 handle, quint16 group, quint16 statio
                                     quint16 meterType, quint16 &error)
 {
     error = NoAnswer;
-    if (meterType != MeterType820 && meterType != MeterType840)
+    if (meterType != MeterType820 && meterType != MeterType840) {
+        // No telegram of this meter type can be asked for: nothing answers it.
+        m_lastCause = BusCause::SilentModule;
         return;
+    }
     const QByteArray request = meterType == MeterType820 ? QByteArray() : QByteArray(1, '\x01');
     QByteArray received;
     quint16 status2 = 0;
     route(handle).textExchange(handle, group, station, request, received, false, error, status2);
+    answered(handle, error);
     const QByteArray answer = error == 0 ? received.left(MaxStoredText) : QByteArray();
 
     TKivoPortType *port = requestPort(handle, group, station);
@@ -602,6 +652,7 @@ void TKivoSystemType::meterExchange(qint32 handle, quint16 group, quint16 statio
     if (TTextReadType *meter = findRecord(port->TextList, kivoRequestKey(group, station, 0))) {
         meter->Text = answer;
         meter->Error = error;
+        meter->Cause = m_lastCause;
     }
 }
 
@@ -609,8 +660,10 @@ void TKivoSystemType::KivoTextWriteExList(qint32 handle, quint16 group, quint16 
                                           quint16 meterType, quint16 &error)
 {
     error = NoAnswer;
-    if (handle < 0 || PortList.empty())
+    if (handle < 0 || PortList.empty()) {
+        error = notConnected();
         return;
+    }
     BusCall call(*this);
     meterExchange(handle, group, station, meterType, error);
 }
@@ -651,6 +704,7 @@ void TKivoSystemType::KivoEnquiryExDirekt(qint32 handle, quint16 group, quint16 
     BusCall call(*this);
     error = NoAnswer;
     route(handle).enquiry(handle, group, station, answer, error);
+    answered(handle, error);
     answer.truncate(MaxEnquiryAnswer);
 }
 
@@ -664,6 +718,7 @@ void TKivoSystemType::KivoTextExDirekt(qint32 handle, quint16 group, quint16 sta
     status2 = 0;
     route(handle).textExchange(handle, group, station, leadingBytes(sendText, sendLen), receive,
                                option, error, status2);
+    answered(handle, error);
     receive.truncate(BusDriver::TextBufferSize);
     receiveLen = static_cast<qint32>(receive.size());
 }
@@ -675,6 +730,7 @@ void TKivoSystemType::KivoMemTextExDirekt(qint32 handle, quint16 group, quint16 
     BusCall call(*this);
     error = NoAnswer;
     route(handle).memTextExchange(handle, group, station, param, text1, text2, error);
+    answered(handle, error);
     text1.truncate(MaxStoredText);
     text2.truncate(MaxStoredText);
 }
@@ -713,6 +769,7 @@ void TKivoSystemType::pollParam(Memory memory, qint32 handle, quint32 key, bool 
             if (auto *record = findRecord(list, key)) {
                 record->Value = 0;
                 record->Error = NoAnswer;
+                record->Cause = BusCause::SilentModule;
             }
         });
         return;
@@ -727,6 +784,7 @@ void TKivoSystemType::pollEnquiry(qint32 handle, quint32 key)
     QByteArray answer;
     quint16 error = NoAnswer;
     route(handle).enquiry(handle, kivoKeyGroup(key), kivoKeyStation(key), answer, error);
+    answered(handle, error);
     // The bus operation may have run a modal loop that changed the lists.
     TKivoPortType *port = portOf(handle);
     if (!port)
@@ -734,6 +792,7 @@ void TKivoSystemType::pollEnquiry(qint32 handle, quint32 key)
     if (TSilentReadType *silent = findRecord(port->SilentList, key)) {
         silent->Answer = answer.left(MaxEnquiryAnswer);
         silent->Error = error;
+        silent->Cause = m_lastCause;
     }
 }
 
@@ -745,6 +804,7 @@ void TKivoSystemType::pollMeter(qint32 handle, quint32 key, quint16 meterType)
         if (TTextReadType *meter = findRecord(portOf(handle)->TextList, key)) {
             meter->Text.clear();
             meter->Error = NoAnswer;
+            meter->Cause = BusCause::SilentModule;
         }
         return;
     }

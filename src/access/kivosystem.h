@@ -42,6 +42,7 @@ struct TParamReadType
     quint8 Is32 = 0;
     quint32 Value = 0;
     quint16 Error = 1;
+    BusCause Cause = BusCause::Pending;
 };
 struct TRamReadType : TParamReadType
 {};
@@ -55,6 +56,7 @@ struct TSilentReadType
     // The last answer (at most 255 characters).
     QByteArray Answer;
     quint16 Error = 1;
+    BusCause Cause = BusCause::Pending;
 };
 
 // A standing heat-meter read. Only meter types 820 and 840 are carried out.
@@ -65,6 +67,7 @@ struct TTextReadType
     // The meter's last telegram (bytes, at most 256).
     QByteArray Text;
     quint16 Error = 1;
+    BusCause Cause = BusCause::Pending;
 };
 
 // One open port with its standing requests, each list sorted by key without duplicates.
@@ -90,7 +93,8 @@ struct TKivoPortType
 //
 // Routing: an operation on a handle above 1000 that belongs to an open port goes to that port's
 // network client; every other handle goes to the driver unchanged. Bus failures never throw:
-// every read and write returns an error word (0 = valid answer).
+// every read and write returns an error word (0 = valid answer), and lastCause tells why the
+// last one gave no valid answer.
 class TKivoSystemType
 {
 public:
@@ -186,6 +190,11 @@ public:
     // for while another one runs (from a modal loop inside a bus operation) is skipped.
     void Handle();
 
+    // Why the last read, write or exchange called gave its error word: None after a valid
+    // answer; for a standing request, the cause stored with its last answer (Pending before
+    // the first).
+    BusCause lastCause() const { return m_lastCause; }
+
     // Inspection.
     const std::vector<std::unique_ptr<TKivoPortType>> &portList() const { return PortList; }
     // The port of handle (the last one opened with it), or nullptr.
@@ -236,6 +245,10 @@ private:
     // module silent on failure. A 16-bit answer to a 32-bit request replaces its high word.
     void refreshRequest(Memory memory, qint32 handle, quint16 group, quint16 station, quint16 param,
                         bool answer32, quint32 value, quint16 error);
+    // Notes the cause of a driver's or client's answer with error on handle; returns error.
+    quint16 answered(qint32 handle, quint16 error);
+    // A call that found no open port to go to; returns the error word it gives.
+    quint16 notConnected();
     void markSilent(qint32 handle, quint16 group, quint16 station);
     bool knownSilent(qint32 handle, quint16 group, quint16 station);
     void meterExchange(qint32 handle, quint16 group, quint16 station, quint16 meterType,
@@ -256,6 +269,7 @@ private:
     // Changes whenever the cursor is reset, so that a step can tell that the ports changed
     // under it while it waited for the bus.
     quint64 m_cursorGeneration = 0;
+    BusCause m_lastCause = BusCause::None;
     bool m_handling = false;
     // Bus operations in progress. A network client whose port closes during one of its own
     // operations (from a modal loop) is kept until the outermost operation has returned.

@@ -129,11 +129,13 @@ SimulatedModule *SimulatedBus::startTransfer(Port *port, quint16 group, quint16 
     ++m_transfers;
     if (!port) {
         error = ErrorPortClosed;
+        m_lastCause = BusCause::NoConnection;
         return nullptr;
     }
     SimulatedModule *module = m_image.module(group, station);
     if (!module || module->silent) {
         error = ErrorNoAnswer;
+        m_lastCause = BusCause::SilentModule;
         // Every try sends the request and then waits the whole time-out for an answer.
         if (m_image.timing() == BusImage::Timing::Bus) {
             for (int attempt = 0; attempt < std::max(1, port->repeats); ++attempt) {
@@ -145,6 +147,7 @@ SimulatedModule *SimulatedBus::startTransfer(Port *port, quint16 group, quint16 
     }
     spendCharacterTime(*port, requestCharacters);
     error = 0;
+    m_lastCause = BusCause::None;
     return module;
 }
 
@@ -253,6 +256,7 @@ void SimulatedBus::textExchange(qint32 handle, quint16 group, quint16 station,
         if (!meter) {
             // The meter does not speak this telegram: the interface gives no answer.
             error = ErrorNoAnswer;
+            m_lastCause = BusCause::SilentModule;
             return;
         }
         received = meter->at(Clock::instance().tickCount());

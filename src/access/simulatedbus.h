@@ -91,6 +91,8 @@ public:
     void setCommFormat(qint32 handle, qint32 baud, qint32 bits, qint32 parity, qint32 stopCode,
                        qint32 flowCode) override;
     void setBusCommFormat(qint32 handle) override;
+    // NoConnection on a handle that is not open, SilentModule for a module that gives no answer.
+    BusCause lastCause() const override { return m_lastCause; }
 
 private:
     struct Port
@@ -127,4 +129,5 @@ private:
     QMap<qint32, Port> m_ports;
     QByteArray m_lastRefusedPort;
     int m_transfers = 0;
+    BusCause m_lastCause = BusCause::None;
 };

@@ -155,6 +155,14 @@ TEST(Kivoctl, ReadsWritesAndEnquiresOnTheSimulatedBus)
     }
 }
 
+TEST(Kivoctl, AFailureNamesItsCauseOnStandardError)
+{
+    const ToolRun run = kivoctl(onFixture("read R 2.5.10"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QLatin1String("2.5.10 error 1\n"));
+    EXPECT_EQ(run.err, QLatin1String("kivoctl: 2.5.10: the module does not answer\n"));
+}
+
 TEST(Kivoctl, WrongArgumentsPrintTheUsageAndExitWithTwo)
 {
     for (const char *line : {"read R 0.1", "write R 0.1.1 70000", "--port COM12 read R 0.1.1"}) {

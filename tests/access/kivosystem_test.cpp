@@ -754,6 +754,37 @@ TEST_F(KivoSystemTest, DestroyingTheSystemClosesEveryPort)
               (QStringList{QStringLiteral("closePort 1"), QStringLiteral("closePort 2")}));
 }
 
+TEST_F(KivoSystemTest, EveryFailureCarriesItsCauseBesideTheErrorWord)
+{
+    const qint32 h = open();
+    quint16 value = 0;
+    quint16 error = 0;
+    system.KivoRamReadExList(h, 0, 1, 10, value, error);
+    EXPECT_EQ(system.lastCause(), BusCause::Pending);
+    system.Handle();
+    system.KivoRamReadExList(h, 0, 1, 10, value, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(system.lastCause(), BusCause::None);
+
+    system.KivoRamReadDirekt(h, 0, 2, 10, value, error);
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(system.lastCause(), BusCause::SilentModule);
+    system.KivoRamReadExList(h, 0, 2, 10, value, error);
+    cycle(4);
+    system.KivoRamReadExList(h, 0, 2, 10, value, error);
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(system.lastCause(), BusCause::SilentModule) << "kept with the standing request";
+
+    system.KivoRamReadExList(-1, 0, 1, 10, value, error);
+    EXPECT_EQ(system.lastCause(), BusCause::NoConnection);
+    system.ExitKivoBusList(h);
+    QByteArray answer;
+    system.KivoEnquiryExDirekt(h, 0, 1, answer, error);
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(system.lastCause(), BusCause::NoConnection);
+    EXPECT_EQ(busCauseText(BusCause::SilentModule), QStringLiteral("the module does not answer"));
+}
+
 TEST(DriverVersion, MismatchAsksWhetherToContinue)
 {
     RecordingBus driver;

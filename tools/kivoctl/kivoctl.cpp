@@ -104,13 +104,20 @@ quint16 valueOf(const QString &text)
     return quint16(value);
 }
 
-int report(QTextStream &out, const QString &address, quint16 value, quint16 error)
+// A failed request: its error word on out, the bus system's reason on err.
+int reportFailure(KivoctlSession &session, const QString &address, quint16 error)
 {
-    if (error != 0) {
-        out << address << " error " << error << Qt::endl;
-        return KivoctlBusError;
-    }
-    out << address << " = " << value << Qt::endl;
+    session.out << address << " error " << error << Qt::endl;
+    session.err << "kivoctl: " << address << ": " << busCauseText(session.bus.lastCause())
+                << Qt::endl;
+    return KivoctlBusError;
+}
+
+int report(KivoctlSession &session, const QString &address, quint16 value, quint16 error)
+{
+    if (error != 0)
+        return reportFailure(session, address, error);
+    session.out << address << " = " << value << Qt::endl;
     return KivoctlDone;
 }
 
@@ -134,7 +141,7 @@ KivoctlAction prepareRead(const QStringList &arguments)
         quint16 value = 0;
         quint16 error = 0;
         readParam(session, memory, address, value, error);
-        return report(session.out, address.text(), value, error);
+        return report(session, address.text(), value, error);
     };
 }
 
@@ -153,10 +160,10 @@ KivoctlAction prepareWrite(const QStringList &arguments)
             session.bus.KivoMemoryWriteDirekt(session.handle, m.group, m.station, address.param,
                                               newValue, error);
         if (error != 0)
-            return report(session.out, address.text(), 0, error);
+            return report(session, address.text(), 0, error);
         quint16 value = 0;
         readParam(session, memory, address, value, error);
-        return report(session.out, address.text(), value, error);
+        return report(session, address.text(), value, error);
     };
 }
 
@@ -168,10 +175,8 @@ KivoctlAction prepareEnquiry(const QStringList &arguments)
         quint16 error = 0;
         session.bus.KivoEnquiryExDirekt(session.handle, address.group, address.station, answer,
                                         error);
-        if (error != 0) {
-            session.out << address.text() << " error " << error << Qt::endl;
-            return int(KivoctlBusError);
-        }
+        if (error != 0)
+            return reportFailure(session, address.text(), error);
         session.out << QString::fromLatin1(answer) << Qt::endl;
         return int(KivoctlDone);
     };
@@ -360,7 +365,7 @@ int runKivoctl(const KivoctlRequest &request, TKivoSystemType &bus, QTextStream 
     if (options.timeOut)
         bus.SetKivoTimeOutList(handle, *options.timeOut);
 
-    KivoctlSession session{bus, handle, out};
+    KivoctlSession session{bus, handle, out, err};
     const int status = request.action(session);
     bus.ExitKivoBusList(handle);
     return status;

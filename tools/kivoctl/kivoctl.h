@@ -47,12 +47,13 @@ struct KivoctlOptions
     qint32 netTimeOut = BusDefaults::NetTimeOutMs;
 };
 
-// The open port a command works on.
+// The open port a command works on. Results go to out; why a request failed goes to err.
 struct KivoctlSession
 {
     TKivoSystemType &bus;
     qint32 handle;
     QTextStream &out;
+    QTextStream &err;
 };
 
 // A sub-command bound to its checked arguments; returns the exit status.

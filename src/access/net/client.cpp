@@ -121,7 +121,7 @@ void TClient::textExchange(qint32 handle, quint16 group, quint16 station,
                  {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station),
                   NetFrames::number(sendText.size()), sendText, NetFrames::optionFlag(option)});
     received = answer.frame.field(2).left(TextBufferSize);
-    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(3)) : 1;
+    error = answerError(answer, 3);
     status2 = NetFrames::errorFromFlag(answer.frame.field(4));
 }
 
@@ -132,7 +132,7 @@ void TClient::ramRead(qint32 handle, quint16 group, quint16 station, quint16 par
         transact(Command::RamRead, {gatewayHandle(handle), NetFrames::number(group),
                                     NetFrames::number(station), NetFrames::number(param)});
     value = answer.valid ? static_cast<quint16>(*NetFrames::toDecimal(answer.frame.field(1))) : 0;
-    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(2)) : 1;
+    error = answerError(answer, 2);
 }
 
 void TClient::eepromRead(qint32 handle, quint16 group, quint16 station, quint16 param,
@@ -142,7 +142,7 @@ void TClient::eepromRead(qint32 handle, quint16 group, quint16 station, quint16 
         transact(Command::EEPromRead, {gatewayHandle(handle), NetFrames::number(group),
                                        NetFrames::number(station), NetFrames::number(param)});
     value = answer.valid ? static_cast<quint16>(*NetFrames::toDecimal(answer.frame.field(1))) : 0;
-    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(2)) : 1;
+    error = answerError(answer, 2);
 }
 
 void TClient::ramWrite(qint32 handle, quint16 group, quint16 station, quint16 param, quint16 value,
@@ -152,7 +152,7 @@ void TClient::ramWrite(qint32 handle, quint16 group, quint16 station, quint16 pa
         transact(Command::RamWrite,
                  {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station),
                   NetFrames::number(param), NetFrames::number(value)});
-    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(1)) : 1;
+    error = answerError(answer, 1);
 }
 
 void TClient::memoryWrite(qint32 handle, quint16 group, quint16 station, quint16 param,
@@ -162,7 +162,7 @@ void TClient::memoryWrite(qint32 handle, quint16 group, quint16 station, quint16
         transact(Command::MemoryWrite,
                  {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station),
                   NetFrames::number(param), NetFrames::number(value)});
-    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(1)) : 1;
+    error = answerError(answer, 1);
 }
 
 void TClient::memTextExchange(qint32 handle, quint16 group, quint16 station, quint16 param,
@@ -174,7 +174,7 @@ void TClient::memTextExchange(qint32 handle, quint16 group, quint16 station, qui
     // The caller's buffers hold TextBufferSize bytes with the closing NUL.
     text1 = answer.frame.field(1).left(TextBufferSize - 1);
     text2 = answer.frame.field(2).left(TextBufferSize - 1);
-    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(3)) : 1;
+    error = answerError(answer, 3);
 }
 
 void TClient::enquiry(qint32 handle, quint16 group, quint16 station, QByteArray &answerText,
@@ -184,7 +184,7 @@ void TClient::enquiry(qint32 handle, quint16 group, quint16 station, QByteArray 
         transact(Command::Enquiry,
                  {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station)});
     answerText = answer.frame.field(1).left(EnquiryBufferSize - 1);
-    error = answer.valid ? NetFrames::errorFromFlag(answer.frame.field(2)) : 1;
+    error = answerError(answer, 2);
 }
 
 qint32 TClient::getChar(qint32, qint32 &status)
@@ -193,11 +193,23 @@ qint32 TClient::getChar(qint32, qint32 &status)
     return 0;
 }
 
+quint16 TClient::answerError(const Answer &answer, int field)
+{
+    if (!answer.valid)
+        return 1;
+    const quint16 error = NetFrames::errorFromFlag(answer.frame.field(field));
+    if (error != 0)
+        m_lastCause = BusCause::SilentModule;
+    return error;
+}
+
 TClient::Answer TClient::transact(Command command, const QList<QByteArray> &fields)
 {
     Answer answer;
-    if (!ensureConnection())
+    if (!ensureConnection()) {
+        m_lastCause = BusCause::NoConnection;
         return answer;
+    }
     ++m_sequence;
     const QByteArray request = NetFrames::encodeRequest(command, m_sequence, fields);
     m_socket.discardWaiting();
@@ -215,11 +227,15 @@ void TClient::readAnswer(Command command, Answer &answer)
     // One deadline for the whole answer, so that a gateway sending a trickle of late
     // answers or garbage cannot hold the caller beyond it.
     const qint64 waitStart = Clock::instance().tickCount();
+    bool lateAnswers = false;
     for (;;) {
         if (m_pending.isEmpty()) {
             m_pending = waitForData(waitStart);
             if (m_pending.isEmpty()) {
                 qCDebug(lcNet) << "no answer to command" << static_cast<int>(command);
+                m_lastCause = m_socket.handle() < 0 ? BusCause::NoConnection
+                              : lateAnswers         ? BusCause::LateAnswer
+                                                    : BusCause::TimeOut;
                 if (parser.frame().sequence() == m_sequence)
                     answer.frame = parser.frame();
                 return;
@@ -232,6 +248,7 @@ void TClient::readAnswer(Command command, Answer &answer)
             NetFrames::checkAnswer(parser.frame(), command, m_sequence);
         if (check == NetFrames::AnswerCheck::Late) {
             qCDebug(lcNet) << "late answer dropped";
+            lateAnswers = true;
             parser.next();
             continue;
         }
@@ -239,13 +256,14 @@ void TClient::readAnswer(Command command, Answer &answer)
             qCDebug(lcNet) << "invalid answer to command" << static_cast<int>(command);
         answer.valid = check == NetFrames::AnswerCheck::Valid;
         answer.frame = parser.frame();
+        m_lastCause = answer.valid ? BusCause::None : BusCause::BadAnswer;
         return;
     }
 }
 
 QByteArray TClient::waitForData(qint64 waitStart)
 {
-    const qint64 limit = std::max<qint64>(0, qint64(m_netTimeOut) + ExtraWaitMs);
+    const qint64 limit = std::max<qint64>(0, qint64(m_netTimeOut) + m_extraWaitMs);
     bool readable = false;
     for (;;) {
         const QByteArray data = m_socket.readAvailable();

@@ -17,7 +17,7 @@
 class TClient : public BusDriver
 {
 public:
-    // The longest wait for an answer is NetTimeOut plus this.
+    // The longest wait for an answer is NetTimeOut plus this, unless setExtraWait says otherwise.
     static constexpr int ExtraWaitMs = 4000;
     // Get time-out's answer when the gateway gave no number.
     static constexpr qint32 DefaultTimeOut = 55;
@@ -49,6 +49,9 @@ public:
     void setCommFormat(qint32 handle, qint32 baud, qint32 bits, qint32 parity, qint32 stopCode,
                        qint32 flowCode) override;
     void setBusCommFormat(qint32 handle) override;
+    // NoConnection, TimeOut, BadAnswer, LateAnswer, or SilentModule when the gateway answered
+    // that the module did not.
+    BusCause lastCause() const override { return m_lastCause; }
 
     // The gateway has no version and no serial port of its own to report on or to talk to
     // character by character: these answer 0.
@@ -58,6 +61,10 @@ public:
     qint32 sendString(qint32, const QByteArray &) override { return 0; }
     qint32 charReceived(qint32) override { return 0; }
     qint32 getChar(qint32, qint32 &status) override;
+
+    // What the waiting time adds to NetTimeOut, in milliseconds (tests wait less).
+    int extraWait() const { return m_extraWaitMs; }
+    void setExtraWait(int milliseconds) { m_extraWaitMs = milliseconds; }
 
     // The network handle of the first successful opening; -1 before.
     qint32 busHandle() const { return m_busH; }
@@ -82,8 +89,10 @@ private:
     };
 
     Answer transact(NetFrames::Command command, const QList<QByteArray> &fields);
+    // The error word of an answer from its error flag field; 1 for an answer that is not valid.
+    quint16 answerError(const Answer &answer, int field);
     void readAnswer(NetFrames::Command command, Answer &answer);
-    // Data received before NetTimeOut + ExtraWaitMs have passed since waitStart; empty when
+    // Data received before NetTimeOut + extraWait have passed since waitStart; empty when
     // the time ran out or the connection is gone.
     QByteArray waitForData(qint64 waitStart);
     bool ensureConnection();
@@ -96,11 +105,13 @@ private:
     qint32 m_timeOut = BusDefaults::TimeOutMs;
     qint32 m_repeats = 3;
     qint32 m_netTimeOut;
+    int m_extraWaitMs = ExtraWaitMs;
     quint8 m_sequence = 0;
     TClientSocket m_socket;
     // Received bytes not parsed yet: what followed the last answer in the same read.
     QByteArray m_pending;
     bool m_reopening = false;
+    BusCause m_lastCause = BusCause::None;
 };
 
 // A network client for the bus system's Net ports; the signature of its client factory.

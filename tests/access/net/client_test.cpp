@@ -316,7 +316,9 @@ TEST_F(ClientTest, ASilentGatewayFailsAfterTheWaitingTime)
 {
     startGateway();
     constexpr qint32 shortNetTimeOut = 100;
+    constexpr int shortExtraWait = 50;
     auto client = newClient(shortNetTimeOut);
+    client->setExtraWait(shortExtraWait);
     const qint32 handle = client->openPort("COM1", 4800);
     GatewayFaults faults;
     faults.mute = true;
@@ -325,10 +327,37 @@ TEST_F(ClientTest, ASilentGatewayFailsAfterTheWaitingTime)
     QElapsedTimer timer;
     timer.start();
     const Read read = ramRead(*client, handle, 1, 2, 3);
-    EXPECT_GE(timer.elapsed(), shortNetTimeOut + TClient::ExtraWaitMs);
+    EXPECT_GE(timer.elapsed(), shortNetTimeOut + shortExtraWait);
     EXPECT_EQ(read.value, 0);
     EXPECT_EQ(read.error, 1);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(ClientTest, AFailureTellsItsCause)
+{
+    GatewayFaults faults;
+    faults.badChecksum = 3;
+    startGateway(faults);
+    auto client = newClient(100);
+    client->setExtraWait(50);
+    const qint32 handle = client->openPort("COM1", 4800);
+
+    EXPECT_EQ(ramRead(*client, handle, 1, 2, 3).error, 0);
+    EXPECT_EQ(client->lastCause(), BusCause::None);
+    EXPECT_NE(ramRead(*client, handle, 1, 2, 3).error, 0);
+    EXPECT_EQ(client->lastCause(), BusCause::BadAnswer);
+    EXPECT_NE(ramRead(*client, handle, 1, FakeBus::SilentStation, 3).error, 0);
+    EXPECT_EQ(client->lastCause(), BusCause::SilentModule);
+
+    GatewayFaults mute;
+    mute.mute = true;
+    gateway->server().setFaults(mute);
+    EXPECT_NE(ramRead(*client, handle, 1, 2, 3).error, 0);
+    EXPECT_EQ(client->lastCause(), BusCause::TimeOut);
+
+    TClient unreachable(QStringLiteral("127.0.0.1"), 1, 100);
+    EXPECT_EQ(unreachable.openPort("COM1", 4800), -1);
+    EXPECT_EQ(unreachable.lastCause(), BusCause::NoConnection);
 }
 
 TEST_F(ClientTest, HandleCounterWrapsAfter123Openings)
