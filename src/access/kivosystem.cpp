@@ -302,6 +302,8 @@ quint16 TKivoSystemType::answered(qint32 handle, quint16 error)
         const BusCause cause = route(handle).lastCause();
         m_lastCause = cause == BusCause::None ? BusCause::SilentModule : cause;
     }
+    if (error != 0)
+        qCDebug(lcBus) << "handle" << handle << "error" << error << busCauseText(m_lastCause);
     return error;
 }
 
