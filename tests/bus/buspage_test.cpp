@@ -51,7 +51,7 @@ protected:
 
     ScriptedMessages messages;
     SimulatedBus driver{plantImage()};
-    RunningPage page{driver};
+    LivePage page{driver};
 };
 
 } // namespace

@@ -17,28 +17,6 @@ QJsonObject plantImage()
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-RunningPage::RunningPage(BusDriver &driver, NetClientFactory netClientFactory)
-    : system(driver, std::move(netClientFactory))
-    , m_savedState(runState())
-{
-    setKivoSystem(&system);
-    runState().pageRunning = true;
-}
-
-RunningPage::~RunningPage()
-{
-    setKivoSystem(nullptr);
-    runState() = m_savedState;
-}
-
-void RunningPage::cycle(TKivoBus &bus, int steps)
-{
-    for (int i = 0; i < steps; ++i) {
-        system.Handle();
-        bus.PollSources();
-    }
-}
-
 std::unique_ptr<TComponent> readTestPage(const char *text, QStringList *messages)
 {
     TReader reader(busTestRegistry());

@@ -3,7 +3,7 @@
 #include "access/kivosystem.h"
 #include "access/simulatedbus.h"
 #include "boundcontrols.h"
-#include "core/runstate.h"
+#include "support/livepage.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -13,25 +13,6 @@
 // 30 = 0x1234, 20/21 = 100000 and 40/41 = -15 as 32-bit values, EEPROM 300 = 0x1234, 301 = 7
 // and the memory texts of RAM 10; module 0.3 with RAM 10 = 555; module 2.5 silent.
 QJsonObject plantImage();
-
-// A running page for the test's duration: the bus system on driver installed as KivoSystem(),
-// PageRunning set. The run state and the installed system are restored afterwards.
-class RunningPage
-{
-public:
-    explicit RunningPage(BusDriver &driver, NetClientFactory netClientFactory = {});
-    ~RunningPage();
-    RunningPage(const RunningPage &) = delete;
-    RunningPage &operator=(const RunningPage &) = delete;
-
-    // steps poll cycles: one bus system step, then the bus's poll step.
-    void cycle(TKivoBus &bus, int steps = 1);
-
-    TKivoSystemType system;
-
-private:
-    RunState m_savedState;
-};
 
 // A page read from its text form with the bus and test classes; messages collects what the
 // reader reports.

@@ -60,7 +60,7 @@ class BusTest : public ::testing::Test
 protected:
     ScriptedMessages messages;
     CountingBus driver{plantImage()};
-    RunningPage page{driver};
+    LivePage page{driver};
 };
 
 } // namespace
@@ -237,7 +237,7 @@ TEST(KivoBusPort, ANetPortGoesToTheGatewayOfTheComponent)
     quint16 portNumber = 0;
     qint32 netTimeOut = 0;
     FakeGateway *gateway = nullptr;
-    RunningPage page(driver, [&](const QString &address, quint16 port, qint32 timeOut) {
+    LivePage page(driver, [&](const QString &address, quint16 port, qint32 timeOut) {
         server = address;
         portNumber = port;
         netTimeOut = timeOut;

@@ -19,7 +19,7 @@ protected:
 
     ScriptedMessages messages;
     SimulatedBus driver{plantImage()};
-    RunningPage page{driver};
+    LivePage page{driver};
     TKivoBus bus;
 };
 

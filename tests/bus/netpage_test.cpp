@@ -60,7 +60,7 @@ TEST(NetPage, APageInNetModeShowsLiveValuesThroughTheGateway)
 
     ScriptedMessages messages;
     SimulatedBus unusedDriver;
-    RunningPage page(unusedDriver, createNetClient);
+    LivePage page(unusedDriver, createNetClient);
     QStringList errors;
     const QByteArray text = netPage(port);
     const auto root = readTestPage(text.constData(), &errors);

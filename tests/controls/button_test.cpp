@@ -1,5 +1,5 @@
+#include "controlpage.h"
 #include "controls/pkbutton.h"
-#include "edit_testpage.h"
 #include "page/classinfo.h"
 
 #include <QTest>
@@ -22,7 +22,6 @@ public:
 
 TEST(PKButton, APlainPushButtonThatClicks)
 {
-    ensureEditTestApplication();
     CountingButton button;
     EXPECT_EQ(button.Width(), 89);
     EXPECT_EQ(button.Height(), 33);
@@ -38,21 +37,21 @@ TEST(PKButton, APlainPushButtonThatClicks)
 
 TEST(PKButton, ItsAcceleratorClicksIt)
 {
-    EditPage page;
-    ASSERT_TRUE(page.load(""));
+    ScriptedMessages shown;
+    LivePage page{EditTestImage};
+    ASSERT_TRUE(loadFormWithBus(page, ""));
     auto *button = new CountingButton;
-    page.form->InsertComponent(button);
-    button->SetParent(page.form.get());
+    page.form<TKIVOForm>()->InsertComponent(button);
+    button->SetParent(page.form<TKIVOForm>());
     button->SetCaption(QStringLiteral("&Quit"));
-    page.focus(page.form.get());
-    QTest::keyClick(page.form->windowHandle(), Qt::Key_Q, Qt::AltModifier);
+    focusOn(page, page.form<TKIVOForm>());
+    QTest::keyClick(page.form<TKIVOForm>()->windowHandle(), Qt::Key_Q, Qt::AltModifier);
     // A button clicked from the keyboard shows itself pressed for a moment first.
     EXPECT_TRUE(QTest::qWaitFor([button] { return button->clicks == 1; }));
 }
 
 TEST(PKButton, PublishesWhatAPageStores)
 {
-    ensureEditTestApplication();
     const ClassInfo &info = TPKButton::staticClassInfo();
     for (const char *name : {"Caption", "Font", "ShowHint", "TabOrder", "TabStop", "OnClick",
                              "OnKeyPress", "OnMouseUp", "Left", "Hint"})

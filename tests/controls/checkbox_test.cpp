@@ -1,6 +1,6 @@
 #include "bus/kivobus.h"
+#include "controlpage.h"
 #include "controls/pkcheckbox.h"
-#include "edit_testpage.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,15 +13,15 @@ protected:
     // A TPKCheckbox "Check1" on parameter 0.1.30 (0x0006) with the given property lines.
     TPKCheckbox &load(const QByteArray &properties)
     {
-        EXPECT_TRUE(page.load("  object Check1: TPKCheckbox\n"
-                              "    Left = 10\n"
-                              "    Top = 10\n"
-                              "    Width = 120\n"
-                              "    KivoBus = KivoBus1\n"
-                              "    ParameterNr = 30\n" +
-                              properties +
-                              "    Caption = 'Pump'\n"
-                              "  end\n"))
+        EXPECT_TRUE(loadFormWithBus(page, "  object Check1: TPKCheckbox\n"
+                                          "    Left = 10\n"
+                                          "    Top = 10\n"
+                                          "    Width = 120\n"
+                                          "    KivoBus = KivoBus1\n"
+                                          "    ParameterNr = 30\n" +
+                                              properties +
+                                              "    Caption = 'Pump'\n"
+                                              "  end\n"))
             << page.readErrors.join(u'\n').toStdString();
         page.settle();
         return *page.find<TPKCheckbox>("Check1");
@@ -32,7 +32,8 @@ protected:
         QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, 8));
     }
 
-    EditPage page;
+    ScriptedMessages shown;
+    LivePage page{EditTestImage};
 };
 
 } // namespace
@@ -123,9 +124,9 @@ TEST_F(PKCheckboxTest, OnlyOneBitInFourUpperCaseDigitsIsAMask)
 
 TEST_F(PKCheckboxTest, ARefusedMaskIsReportedAndTheOldOneStays)
 {
-    EXPECT_FALSE(page.load("  object Check1: TPKCheckbox\n"
-                           "    ParamMaskStr = '0003'\n"
-                           "  end\n"));
+    EXPECT_FALSE(loadFormWithBus(page, "  object Check1: TPKCheckbox\n"
+                                       "    ParamMaskStr = '0003'\n"
+                                       "  end\n"));
     ASSERT_EQ(page.readErrors.size(), 1);
     EXPECT_TRUE(page.readErrors[0].endsWith(QLatin1String("Wrong ParamMaskStr")));
     auto &box = *page.find<TPKCheckbox>("Check1");

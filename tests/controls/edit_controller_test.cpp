@@ -1,5 +1,5 @@
+#include "controlpage.h"
 #include "controls/ovccontroller.h"
-#include "edit_testpage.h"
 #include "page/textform.h"
 #include "page/writer.h"
 
@@ -26,25 +26,27 @@ const QByteArray controller = "  object OvcController1: TOvcController\n"
 
 TEST(OvcController, APageWithTheEntryFieldControllerReadsAndWritesItBack)
 {
-    EditPage page;
-    ASSERT_TRUE(page.load(controller)) << page.readErrors.join(u'\n').toStdString();
+    ScriptedMessages shown;
+    LivePage page{EditTestImage};
+    ASSERT_TRUE(loadFormWithBus(page, controller)) << page.readErrors.join(u'\n').toStdString();
     auto &ovc = *page.find<TOvcController>("OvcController1");
     EXPECT_EQ(ovc.Epoch(), 1950);
     EXPECT_FALSE(ovc.InsertMode());
     ASSERT_TRUE(ovc.EntryCommands()->hasTableList());
 
     const QByteArray text =
-        TextForm::toText(PageWriter::writeRoot(*page.form)).replace("\r\n", "\n");
+        TextForm::toText(PageWriter::writeRoot(*page.form<TKIVOForm>())).replace("\r\n", "\n");
     EXPECT_TRUE(text.contains(controller.mid(controller.indexOf("    EntryCommands"))))
         << text.toStdString();
 }
 
 TEST(OvcController, ControllerEventsNameMethodsOfTheForm)
 {
-    EditPage page;
-    EXPECT_FALSE(page.load("  object OvcController1: TOvcController\n"
-                           "    OnError = OvcController1Error\n"
-                           "  end\n"));
+    ScriptedMessages shown;
+    LivePage page{EditTestImage};
+    EXPECT_FALSE(loadFormWithBus(page, "  object OvcController1: TOvcController\n"
+                                       "    OnError = OvcController1Error\n"
+                                       "  end\n"));
     ASSERT_EQ(page.readErrors.size(), 1) << "the page form publishes no such method";
     EXPECT_TRUE(page.readErrors[0].contains(QLatin1String("OnError")));
 }

@@ -1,5 +1,5 @@
+#include "controlpage.h"
 #include "controls/pkedit32.h"
-#include "edit_testpage.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@ protected:
     // A TPKEdit32 on parameters 0.1.20/21 with the given property lines.
     TPKEdit32 &load(const QByteArray &properties)
     {
-        EXPECT_TRUE(page.load("  object Edit1: TPKEdit32\n"
-                              "    KivoBus = KivoBus1\n"
-                              "    ParameterNr = 20\n" +
-                              properties + "  end\n"))
+        EXPECT_TRUE(loadFormWithBus(page, "  object Edit1: TPKEdit32\n"
+                                          "    KivoBus = KivoBus1\n"
+                                          "    ParameterNr = 20\n" +
+                                              properties + "  end\n"))
             << page.readErrors.join(u'\n').toStdString();
         page.settle();
         return *page.find<TPKEdit32>("Edit1");
@@ -33,7 +33,8 @@ protected:
         return quint32(page.driver.ramValue(0, 1, 20)) << 16 | page.driver.ramValue(0, 1, 21);
     }
 
-    EditPage page;
+    ScriptedMessages shown;
+    LivePage page{EditTestImage};
 };
 
 } // namespace
@@ -79,7 +80,7 @@ TEST_F(PKEdit32Test, AMaskedFieldIsCheckedAgainstItsRangeAndMergedIntoTheWord)
     EXPECT_EQ(edit.pictureMask(), QStringLiteral("###"));
     EXPECT_EQ(edit.text(), QStringLiteral("255"));
     enter(edit, QStringLiteral("256"));
-    EXPECT_EQ(page.shown.texts(), QStringList{QStringLiteral("Value above max value")});
+    EXPECT_EQ(shown.texts(), QStringList{QStringLiteral("Value above max value")});
     EXPECT_EQ(moduleWord(), 0xFFFFFFF1u);
 
     enter(edit, QStringLiteral("5"));

@@ -1,6 +1,6 @@
 #include "bus/kivobus.h"
+#include "controlpage.h"
 #include "controls/pkedit.h"
-#include "edit_testpage.h"
 #include "toolkit/stdctrls.h"
 
 #include <QTest>
@@ -26,7 +26,7 @@ class PKEditTest : public testing::Test
 protected:
     TPKEdit &load(int param, const QByteArray &properties)
     {
-        EXPECT_TRUE(page.load(editRecord(param, properties)))
+        EXPECT_TRUE(loadFormWithBus(page, editRecord(param, properties)))
             << page.readErrors.join(u'\n').toStdString();
         page.settle();
         return *page.find<TPKEdit>("Edit1");
@@ -40,7 +40,8 @@ protected:
         QTest::keyClick(&edit, Qt::Key_Return);
     }
 
-    EditPage page;
+    ScriptedMessages shown;
+    LivePage page{EditTestImage};
 };
 
 } // namespace
@@ -178,10 +179,10 @@ TEST_F(PKEditTest, EscapeRestoresTheModulesValueWithoutWriting)
 
 TEST_F(PKEditTest, LeavingTheFieldCommitsTheEntry)
 {
-    ASSERT_TRUE(page.load(editRecord(10, "") + editRecord(12, "", "Edit2")));
+    ASSERT_TRUE(loadFormWithBus(page, editRecord(10, "") + editRecord(12, "", "Edit2")));
     page.settle();
     auto &edit = *page.find<TPKEdit>("Edit1");
-    page.focus(&edit);
+    focusOn(page, &edit);
     edit.selectAll();
     QTest::keyClicks(&edit, QStringLiteral("77"));
     page.find<TPKEdit>("Edit2")->setFocus(Qt::TabFocusReason);
@@ -193,8 +194,8 @@ TEST_F(PKEditTest, AnEntryBeyondTheFieldIsRefusedWithAMessageAndNothingIsWritten
 {
     TPKEdit &edit = load(10, "    ParamMaskStr = '00F0'\n");
     enter(edit, QStringLiteral("16"));
-    EXPECT_EQ(page.shown.texts(), QStringList{QStringLiteral("Value above max value")});
-    EXPECT_EQ(page.shown.shown.value(0).kind, MsgKind::Error);
+    EXPECT_EQ(shown.texts(), QStringList{QStringLiteral("Value above max value")});
+    EXPECT_EQ(shown.shown.value(0).kind, MsgKind::Error);
     EXPECT_EQ(page.driver.ramValue(0, 1, 10), 0x1234);
     EXPECT_EQ(edit.text(), QStringLiteral("3")) << "the module's value is shown again";
 }
@@ -204,7 +205,7 @@ TEST_F(PKEditTest, ANegativeEntryDoesNotSpillIntoTheBitsBesideItsField)
     TPKEdit &edit = load(10, "    ParamMaskStr = '00F0'\n"
                              "    NumericType = ntSigned\n");
     enter(edit, QStringLiteral("-1"));
-    EXPECT_EQ(page.shown.texts(), QStringList{QStringLiteral("Value above max value")});
+    EXPECT_EQ(shown.texts(), QStringList{QStringLiteral("Value above max value")});
     EXPECT_EQ(page.driver.ramValue(0, 1, 10), 0x1234);
 }
 
@@ -213,7 +214,7 @@ TEST_F(PKEditTest, AnUnsignedFieldRefusesAValueBelowZero)
     TPKEdit &edit = load(13, "    Offset = 100\n");
     EXPECT_EQ(edit.text(), QStringLiteral("115"));
     enter(edit, QStringLiteral("50"));
-    EXPECT_EQ(page.shown.texts(), QStringList{QStringLiteral("Value above max value")});
+    EXPECT_EQ(shown.texts(), QStringList{QStringLiteral("Value above max value")});
     EXPECT_EQ(page.driver.ramValue(0, 1, 13), 15);
 }
 
@@ -256,8 +257,8 @@ TEST_F(PKEditTest, ADoubleClickReadsTheParameterAtOnce)
 
 TEST_F(PKEditTest, AnEditWithoutHintShowsItsAddressAndTheRightButtonItsMemoryTexts)
 {
-    ASSERT_TRUE(page.load(editRecord(10, "    ParamMaskStr = '00F0'\n") +
-                          editRecord(10, "    Hint = 'Supply'\n", "Edit2")));
+    ASSERT_TRUE(loadFormWithBus(page, editRecord(10, "    ParamMaskStr = '00F0'\n") +
+                                          editRecord(10, "    Hint = 'Supply'\n", "Edit2")));
     page.settle();
     auto &edit = *page.find<TPKEdit>("Edit1");
     EXPECT_EQ(edit.Hint(), QStringLiteral("Address: R 0.1.10 ($ 0.1.A.00F0)"));
@@ -280,7 +281,7 @@ TEST_F(PKEditTest, AnEditWithoutHintShowsItsAddressAndTheRightButtonItsMemoryTex
 
 TEST_F(PKEditTest, AScaleAboveTenThousandIsRefused)
 {
-    EXPECT_FALSE(page.load(editRecord(10, "    Scale = 20000\n")));
+    EXPECT_FALSE(loadFormWithBus(page, editRecord(10, "    Scale = 20000\n")));
     ASSERT_EQ(page.readErrors.size(), 1);
     EXPECT_TRUE(page.readErrors[0].endsWith(QLatin1String("Scale above max value")))
         << page.readErrors[0].toStdString();
@@ -292,7 +293,7 @@ TEST_F(PKEditTest, AScaleAboveTenThousandIsRefused)
 
 TEST_F(PKEditTest, AFieldWithoutBitsCannotHaveAPictureMask)
 {
-    EXPECT_FALSE(page.load(editRecord(10, "    ParamMaskStr = '0'\n")));
+    EXPECT_FALSE(loadFormWithBus(page, editRecord(10, "    ParamMaskStr = '0'\n")));
     ASSERT_FALSE(page.readErrors.isEmpty());
     EXPECT_TRUE(page.readErrors.last().endsWith(QLatin1String("Wrong Picture Mask")))
         << page.readErrors.join(u'\n').toStdString();

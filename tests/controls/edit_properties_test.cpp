@@ -1,9 +1,9 @@
+#include "controlpage.h"
 #include "controls/pkbutton.h"
 #include "controls/pkcheckbox.h"
 #include "controls/pkedit.h"
 #include "controls/pkedit32.h"
 #include "controls/pkradiogroup.h"
-#include "edit_testpage.h"
 #include "page/textform.h"
 #include "page/writer.h"
 
@@ -47,7 +47,6 @@ std::string expected(const QByteArray &names)
 
 TEST(EditProperties, PublishedInTheDesignersOrder)
 {
-    ensureEditTestApplication();
     const QByteArray control(controlNames);
     const QByteArray address(addressNames);
     EXPECT_EQ(
@@ -81,7 +80,6 @@ TEST(EditProperties, PublishedInTheDesignersOrder)
 
 TEST(EditProperties, ANewControlStoresWhatHasNoDeclaredDefault)
 {
-    ensureEditTestApplication();
     EXPECT_EQ(
         storedWhenNew<TPKEdit>(),
         expected("Left Top Width Height ParamMaskStr SilentColor MaxColor MinColor NumericType "
@@ -98,12 +96,13 @@ TEST(EditProperties, ANewControlStoresWhatHasNoDeclaredDefault)
 
 TEST(EditProperties, AZeroScaleCannotBeKeptInAPage)
 {
-    EditPage page;
-    ASSERT_TRUE(page.load("  object Edit1: TPKEdit\n"
-                          "    Scale = 0\n"
-                          "  end\n"));
+    ScriptedMessages shown;
+    LivePage page{EditTestImage};
+    ASSERT_TRUE(loadFormWithBus(page, "  object Edit1: TPKEdit\n"
+                                      "    Scale = 0\n"
+                                      "  end\n"));
     EXPECT_EQ(page.find<TPKEdit>("Edit1")->Scale(), 0.0f) << "read as given";
     const QByteArray text =
-        TextForm::toText(PageWriter::writeRoot(*page.form)).replace("\r\n", "\n");
+        TextForm::toText(PageWriter::writeRoot(*page.form<TKIVOForm>())).replace("\r\n", "\n");
     EXPECT_FALSE(text.contains("Scale")) << "a float of 0 is not stored: the page loads 1.0";
 }

@@ -1,6 +1,7 @@
 #include "access/busimage.h"
+#include "controlpage.h"
 #include "controls/heatcontrol.h"
-#include "module_testenv.h"
+#include "support/heatrecords.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -80,14 +81,16 @@ protected:
 
     void load(const QByteArray &controls)
     {
-        ASSERT_TRUE(page.load(controls + Bus)) << page.messages.join(u'\n').toStdString();
-        page.form->show();
+        ASSERT_TRUE(loadForm(page, controls + Bus)) << page.readErrors.join(u'\n').toStdString();
+        page.form<TKIVOForm>()->show();
     }
     TPKHeat &heat(const char *name) { return *page.find<TPKHeat>(name); }
 
     QLocale m_savedLocale;
     QByteArray m_image = meterImage();
-    ModulePage page{m_image.constData()};
+    ScriptedMessages shownMessages;
+    ManualClock clock;
+    LivePage page{m_image.constData()};
 };
 
 } // namespace
@@ -110,10 +113,10 @@ TEST_F(HeatMeterTest, TheSimulatedMeterGivesItsTelegramsInTurn)
     load(heatControl("Energy840", 2, "hmt840"));
     page.cycle(3);
     EXPECT_EQ(heat("Energy840").Text(), QStringLiteral("1234.56 kWh"));
-    page.clock.advance(1000);
+    clock.advance(1000);
     page.cycle(2);
     EXPECT_EQ(heat("Energy840").Text(), QStringLiteral("1235.56 kWh"));
-    page.clock.advance(1000);
+    clock.advance(1000);
     page.cycle(2);
     EXPECT_EQ(heat("Energy840").Text(), QStringLiteral("1234.56 kWh"));
 }
@@ -162,7 +165,7 @@ TEST_F(HeatMeterTest, EnterAndDoubleClickFetchTheTelegramAgain)
     QTest::keyClick(&field, Qt::Key_Return);
     EXPECT_EQ(field.Text(), QStringLiteral("1234.56 kWh")) << "without a poll cycle";
 
-    page.clock.advance(1000);
+    clock.advance(1000);
     QTest::mouseDClick(&field, Qt::LeftButton);
     EXPECT_EQ(field.Text(), QStringLiteral("1235.56 kWh"));
 
@@ -188,7 +191,6 @@ TEST(SimulatedHeatMeter, TelegramListsNeedAtLeastOneTelegram)
 
 TEST(HeatControlProperties, DefaultsOfTheConstructor)
 {
-    ensureWidgetApplication();
     TPKHeat heat;
     EXPECT_EQ(heat.HeatMeterType(), hmt820);
     EXPECT_EQ(heat.HeatDataType(), TKvHeatDataType::Energy);

@@ -1,6 +1,6 @@
 #include "bus/kivobus.h"
+#include "controlpage.h"
 #include "controls/modulecontrols.h"
-#include "module_testenv.h"
 #include "page/textform.h"
 #include "page/writer.h"
 
@@ -36,13 +36,15 @@ class ModuleStatusTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(page.load(StatusPage)) << page.messages.join(u'\n').toStdString();
+        ASSERT_TRUE(loadForm(page, StatusPage)) << page.readErrors.join(u'\n').toStdString();
         presence = page.find<TPKSilentModule>("Presence");
         version = page.find<TPKVersion>("Version");
         ASSERT_TRUE(presence && version);
     }
 
-    ModulePage page{Modules};
+    ScriptedMessages shownMessages;
+    ManualClock clock;
+    LivePage page{Modules};
     TPKSilentModule *presence = nullptr;
     TPKVersion *version = nullptr;
 };
@@ -112,7 +114,7 @@ TEST_F(ModuleStatusTest, AnEmptyHintShowsTheModuleAddressAndFollowsIt)
 
 TEST_F(ModuleStatusTest, DoubleClickAsksTheModuleAtOnce)
 {
-    page.form->show();
+    page.form<TKIVOForm>()->show();
     page.cycle();
     ASSERT_TRUE(presence->source().EnquiryText().isEmpty());
     const int before = page.driver.transferCount();
@@ -123,7 +125,7 @@ TEST_F(ModuleStatusTest, DoubleClickAsksTheModuleAtOnce)
 
 TEST_F(ModuleStatusTest, TheShapeIsFilledWithTheStateColourAndCarriesTheText)
 {
-    page.form->show();
+    page.form<TKIVOForm>()->show();
     const auto pixel = [&](TPKModuleShape *shape, QPoint at) {
         return shape->grab().toImage().pixelColor(at);
     };
@@ -161,7 +163,6 @@ TEST(ModuleShapeGeometry, TextIsCentredWithHalvesRoundedDown)
 
 TEST(ModuleShapeProperties, DefaultsOfThePageAndOfTheConstructor)
 {
-    ensureWidgetApplication();
     TPKVersion version;
     EXPECT_EQ(version.Width(), 180);
     EXPECT_EQ(version.Height(), 28);

@@ -1,6 +1,6 @@
 #include "bus/kivobus.h"
+#include "controlpage.h"
 #include "controls/pkradiogroup.h"
-#include "edit_testpage.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -22,16 +22,17 @@ protected:
     TPKRadioGroup &load(const QStringList &values, const QStringList &items,
                         const QByteArray &properties = "    ParamMaskStr = 'F000'\n")
     {
-        EXPECT_TRUE(page.load("  object Radio1: TPKRadioGroup\n"
-                              "    Left = 10\n"
-                              "    Top = 10\n"
-                              "    Width = 200\n"
-                              "    Height = 120\n" +
-                              lines("Values.Strings", values) + "    Caption = 'Mode'\n" +
-                              lines("Items.Strings", items) +
-                              "    KivoBus = KivoBus1\n"
-                              "    ParameterNr = 31\n" +
-                              properties + "  end\n"))
+        EXPECT_TRUE(loadFormWithBus(page, "  object Radio1: TPKRadioGroup\n"
+                                          "    Left = 10\n"
+                                          "    Top = 10\n"
+                                          "    Width = 200\n"
+                                          "    Height = 120\n" +
+                                              lines("Values.Strings", values) +
+                                              "    Caption = 'Mode'\n" +
+                                              lines("Items.Strings", items) +
+                                              "    KivoBus = KivoBus1\n"
+                                              "    ParameterNr = 31\n" +
+                                              properties + "  end\n"))
             << page.readErrors.join(u'\n').toStdString();
         page.settle();
         return *page.find<TPKRadioGroup>("Radio1");
@@ -43,7 +44,8 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
 
-    EditPage page;
+    ScriptedMessages shown;
+    LivePage page{EditTestImage};
     const QStringList threeItems{QStringLiteral("Off"), QStringLiteral("Day"),
                                  QStringLiteral("Night")};
 };
@@ -92,7 +94,7 @@ TEST_F(PKRadioGroupTest, AnItemWithoutAnIntegerValueIsNeverSelectedAndWritesNoth
     pick(group, 3);
     EXPECT_EQ(page.driver.ramValue(0, 1, 31), 0x5123);
     EXPECT_EQ(group.ItemIndex(), 2);
-    EXPECT_TRUE(page.shown.shown.isEmpty());
+    EXPECT_TRUE(shown.shown.isEmpty());
     pick(group, 0);
     EXPECT_EQ(page.driver.ramValue(0, 1, 31), 0x0123);
 }

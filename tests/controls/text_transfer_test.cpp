@@ -1,5 +1,5 @@
+#include "controlpage.h"
 #include "controls/textcontrol.h"
-#include "module_testenv.h"
 #include "toolkit/qtconvert.h"
 
 #include <QTest>
@@ -32,16 +32,18 @@ class TextTransferTest : public ::testing::Test
 protected:
     TPKText &load(const QByteArray &properties)
     {
-        EXPECT_TRUE(page.load(textControl("Text1", properties) + Bus))
-            << page.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(loadForm(page, textControl("Text1", properties) + Bus))
+            << page.readErrors.join(u'\n').toStdString();
         TPKText *text = page.find<TPKText>("Text1");
-        page.form->show();
+        page.form<TKIVOForm>()->show();
         page.cycle();
         return *text;
     }
     quint16 eeprom(quint16 parameter) { return page.driver.eepromValue(0, 1, parameter); }
 
-    ModulePage page{Modules};
+    ScriptedMessages shownMessages;
+    ManualClock clock;
+    LivePage page{Modules};
 };
 
 const QByteArray MemText300 = "    ParameterNr = 300\r\n"
@@ -191,7 +193,6 @@ TEST_F(TextTransferTest, TheHintNamesTheParameterOfAMemoryText)
 
 TEST(TextControlProperties, DefaultsOfTheConstructor)
 {
-    ensureWidgetApplication();
     TPKText text;
     EXPECT_TRUE(text.Numbered());
     EXPECT_EQ(text.ParameterNr(), 256);

@@ -1,5 +1,5 @@
 #include "bus/heatrecord.h"
-#include "module_testenv.h"
+#include "support/heatrecords.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
