@@ -1,6 +1,8 @@
-#include "app/pageclasses.h"
 #include "core/qtenv.h"
+#include "page/registry.h"
+#include "testpageform.h"
 #include "toolkit/qtconvert.h"
+#include "toolkit/registertoolkit.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@ int main(int argc, char **argv)
     prepareQtEnvironment(true);
     QApplication application(argc, argv);
     installFontSubstitutes();
-    registerPageClasses();
+    ClassRegistry &registry = ClassRegistry::instance();
+    registry.registerClass<TTestPageForm>();
+    registerToolkitClasses(registry);
     return RUN_ALL_TESTS();
 }

@@ -1,27 +1,26 @@
 #include "toolkittestutil.h"
 
-#include "app/pageloader.h"
+#include "page/reader.h"
 #include "page/streamformat.h"
 #include "page/textform.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 LoadedPage loadTextPage(const QByteArray &text)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("page.dff"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(PageFile::serialize(TextForm::fromText(text)));
-    file.close();
     LoadedPage page;
-    page.form = readPageForm(path, [&page](const QString &message, bool &handled) {
+    TReader reader;
+    reader.setErrorHook([&page](const QString &message, bool &handled) {
         page.messages.append(message);
         handled = true;
     });
+    std::unique_ptr<TComponent> root =
+        reader.readRoot(PageFile::parse(PageFile::serialize(TextForm::fromText(text))));
+    if (auto *form = dynamic_cast<TTestPageForm *>(root.get())) {
+        root.release();
+        page.form.reset(form);
+    }
     return page;
 }
 
@@ -55,7 +54,7 @@ QByteArray pageWith(const QByteArray &controls)
            controls + "end\r\n";
 }
 
-QImage renderForm(TKIVOForm &form)
+QImage renderForm(TCustomForm &form)
 {
     form.show();
     QApplication::processEvents();

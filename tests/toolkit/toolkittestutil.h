@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kivoform.h"
+#include "testpageform.h"
 
 #include <QImage>
 #include <QStringList>
@@ -9,7 +9,7 @@
 // A page form read from a text page, with the read errors it reported.
 struct LoadedPage
 {
-    std::unique_ptr<TKIVOForm> form;
+    std::unique_ptr<TTestPageForm> form;
     QStringList messages;
 
     template<class T> T *find(const char *name) const
@@ -18,7 +18,8 @@ struct LoadedPage
     }
 };
 
-// Compiles the text page to a page file and reads it the way the viewer does.
+// Compiles the text page to a page file and reads it the way the viewer does (an empty form
+// when it is not a page of a TKIVOForm).
 LoadedPage loadTextPage(const QByteArray &text);
 // A text page of tests/data/pages.
 LoadedPage loadFixture(const char *name);
@@ -28,7 +29,7 @@ QByteArray fixtureText(const char *name);
 QByteArray pageWith(const QByteArray &controls);
 
 // The form as it shows on screen.
-QImage renderForm(TKIVOForm &form);
+QImage renderForm(TCustomForm &form);
 
 // A small bitmap: the given colour with a one-pixel border of another.
 QImage borderedImage(int width, int height, QRgb inside, QRgb border);
