@@ -13,10 +13,7 @@ const ClassInfo &TPKHeat::staticClassInfo()
         b.enumeration("HeatDataType", heatDataTypeEnum(), &C::HeatDataType, &C::SetHeatDataType);
         b.publish("SilentColor");
         publishEach(b, {"Caption", "Color", "Ctl3D", "Enabled", "Font"});
-        b.publish("ParentColor", false);
-        publishEach(b, {"ParentCtl3D", "ParentFont", "ParentShowHint", "ShowHint", "TabOrder"});
-        b.publish("TabStop", true);
-        b.publish("Visible");
+        publishParentColorToVisible(b);
         return b.build();
     }();
     return info;

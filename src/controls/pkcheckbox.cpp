@@ -7,7 +7,6 @@
 #include "toolkit/publish.h"
 #include "toolkit/toolkitenums.h"
 
-#include <QMouseEvent>
 #include <bit>
 
 const ClassInfo &TPKCheckbox::staticClassInfo()
@@ -25,10 +24,7 @@ const ClassInfo &TPKCheckbox::staticClassInfo()
         b.string("ActiveCaption", &C::ActiveCaption, &C::SetActiveCaption);
         b.string("PassiveCaption", &C::PassiveCaption, &C::SetPassiveCaption);
         publishEach(b, {"Alignment", "Caption", "Color", "Ctl3D", "Enabled", "Font"});
-        b.publish("ParentColor", false);
-        publishEach(b, {"ParentCtl3D", "ParentFont", "ParentShowHint", "ShowHint", "TabOrder"});
-        b.publish("TabStop", true);
-        b.publish("Visible");
+        publishParentColorToVisible(b);
         return b.build();
     }();
     return info;
@@ -123,30 +119,4 @@ void TPKCheckbox::applyState()
     SetCaption(caption.isEmpty() ? m_designCaption : caption);
     const TColor color = checked ? m_activeColor : m_passiveColor;
     SetColor(m_activeColor == m_passiveColor ? m_normalColor : color);
-}
-
-void TPKCheckbox::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::RightButton) {
-        TCustomCheckBox::mousePressEvent(event);
-        return;
-    }
-    AddressHint::showMemoryText(*this, source());
-    event->accept();
-}
-
-void TPKCheckbox::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::RightButton) {
-        TCustomCheckBox::mouseReleaseEvent(event);
-        return;
-    }
-    AddressHint::restoreAddress(source());
-    event->accept();
-}
-
-void TPKCheckbox::contextMenuEvent(QContextMenuEvent *event)
-{
-    // The right button belongs to the memory texts.
-    event->accept();
 }

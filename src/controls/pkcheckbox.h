@@ -2,6 +2,7 @@
 
 #include "bus/boundsource.h"
 #include "bus/kivoparam.h"
+#include "controls/memorytextmouse.h"
 #include "toolkit/stdctrls.h"
 
 // A check box that shows and switches one bit of a 16-bit parameter. Its caption and
@@ -9,7 +10,7 @@
 // PassiveColor while not (an empty caption keeps the design caption; equal colours keep the
 // normal one), SilentColor while the module does not answer. A click writes the bit into the
 // parameter's word.
-class TPKCheckbox : public TCustomCheckBox
+class TPKCheckbox : public TMemoryTextMouse<TCustomCheckBox>
 {
     PAGE_CLASS
 
@@ -52,9 +53,7 @@ public:
     void Click() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    TKivoParam &memoryTextSource() const override { return source(); }
 
 private:
     void applyState();

@@ -7,7 +7,6 @@
 #include "toolkit/publish.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 using namespace NumericEdit;
 
@@ -25,17 +24,14 @@ const ClassInfo &TPKEdit::staticClassInfo()
         b.floating("MinVal", &C::MinVal, &C::SetMinVal);
         publishEach(b,
                     {"NumericType", "Scale", "Decimals", "Offset", "BorderStyle", "Color", "Font"});
-        b.publish("ParentColor", false);
-        publishEach(b, {"ParentCtl3D", "ParentFont", "ParentShowHint", "ShowHint", "TabOrder"});
-        b.publish("TabStop", true);
-        b.publish("Visible");
+        publishParentColorToVisible(b);
         return b.build();
     }();
     return info;
 }
 
 TPKEdit::TPKEdit()
-    : TPKNumericEdit(std::make_unique<TKivoParam>(), false)
+    : TMemoryTextMouse(std::make_unique<TKivoParam>(), false)
 {
     SetWidth(60);
 }
@@ -146,30 +142,4 @@ bool TPKEdit::handleKey(QKeyEvent *event)
     startEditing();
     runGuarded([this] { Commit(); });
     return true;
-}
-
-void TPKEdit::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::RightButton) {
-        TPKNumericEdit::mousePressEvent(event);
-        return;
-    }
-    AddressHint::showMemoryText(*this, param());
-    event->accept();
-}
-
-void TPKEdit::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::RightButton) {
-        TPKNumericEdit::mouseReleaseEvent(event);
-        return;
-    }
-    AddressHint::restoreAddress(param());
-    event->accept();
-}
-
-void TPKEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    // The right button belongs to the memory texts.
-    event->accept();
 }

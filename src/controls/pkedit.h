@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/memorytextmouse.h"
 #include "controls/pknumericedit.h"
 
 // The numeric edit of a 16-bit parameter (or of one field of it, with a mask text): shows the
@@ -7,7 +8,7 @@
 // answered state and the limits MinVal/MaxVal, and writes the operator's entry back. The Up and
 // Down keys step the value by one and write at once; holding the right mouse button shows the
 // parameter's memory texts as hint.
-class TPKEdit : public TPKNumericEdit
+class TPKEdit : public TMemoryTextMouse<TPKNumericEdit>
 {
     PAGE_CLASS
 
@@ -40,10 +41,7 @@ protected:
     void showSourceValue() override;
     void checkScale(float scale) const override;
     bool handleKey(QKeyEvent *event) override;
-
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    TKivoParam &memoryTextSource() const override { return param(); }
 
 private:
     TColor m_maxColor = clWindow;

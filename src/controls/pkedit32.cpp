@@ -16,10 +16,7 @@ const ClassInfo &TPKEdit32::staticClassInfo()
                     {"KivoBus", "StationAddress", "ParameterNr", "CommType", "MemoryType",
                      "GroupAddress", "ParamMaskStr", "MainAddress", "MainMemType", "NumericType",
                      "Scale", "Decimals", "Offset", "SilentColor", "BorderStyle", "Color", "Font"});
-        b.publish("ParentColor", false);
-        publishEach(b, {"ParentCtl3D", "ParentFont", "ParentShowHint", "ShowHint", "TabOrder"});
-        b.publish("TabStop", true);
-        b.publish("Visible");
+        publishParentColorToVisible(b);
         return b.build();
     }();
     return info;

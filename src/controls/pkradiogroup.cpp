@@ -6,7 +6,6 @@
 #include "core/runstate.h"
 #include "toolkit/publish.h"
 
-#include <QMouseEvent>
 
 const ClassInfo &TPKRadioGroup::staticClassInfo()
 {
@@ -104,30 +103,4 @@ void TPKRadioGroup::Click()
 {
     Write();
     TPKCustomRadioGroup::Click();
-}
-
-void TPKRadioGroup::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::RightButton) {
-        TPKCustomRadioGroup::mousePressEvent(event);
-        return;
-    }
-    AddressHint::showMemoryText(*this, source());
-    event->accept();
-}
-
-void TPKRadioGroup::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::RightButton) {
-        TPKCustomRadioGroup::mouseReleaseEvent(event);
-        return;
-    }
-    AddressHint::restoreAddress(source());
-    event->accept();
-}
-
-void TPKRadioGroup::contextMenuEvent(QContextMenuEvent *event)
-{
-    // The right button belongs to the memory texts.
-    event->accept();
 }

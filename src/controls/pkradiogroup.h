@@ -2,6 +2,7 @@
 
 #include "bus/boundsource.h"
 #include "bus/kivoparam.h"
+#include "controls/memorytextmouse.h"
 #include "controls/pkcustomradiogroup.h"
 
 #include <memory>
@@ -14,7 +15,7 @@
 // A Values line that is not an integer, or a missing one, belongs to no value: such an item is
 // never selected by the module's value, and picking it writes nothing and puts the selection
 // back where the module's value has it.
-class TPKRadioGroup : public TPKCustomRadioGroup
+class TPKRadioGroup : public TMemoryTextMouse<TPKCustomRadioGroup>
 {
     PAGE_CLASS
 
@@ -43,9 +44,7 @@ public:
     void Click() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    TKivoParam &memoryTextSource() const override { return source(); }
 
 private:
     void selectSourceValue();

@@ -13,10 +13,7 @@ const ClassInfo &TPKText::staticClassInfo()
         b.boolean("Numbered", &C::Numbered, &C::SetNumbered, true);
         b.publish("SilentColor");
         publishEach(b, {"Caption", "Color", "Ctl3D", "Enabled", "Font"});
-        b.publish("ParentColor", false);
-        publishEach(b, {"ParentCtl3D", "ParentFont", "ParentShowHint", "ShowHint", "TabOrder"});
-        b.publish("TabStop", true);
-        b.publish("Visible");
+        publishParentColorToVisible(b);
         b.integer("ParameterNr", &C::ParameterNr, &C::SetParameterNr);
         b.enumeration("TextType", textTypeEnum(), &C::TextType, &C::SetTextType);
         b.enumeration("CommType", commTypeEnum(), &C::CommType, &C::SetCommType, ctReadWrite);
