@@ -82,8 +82,8 @@ protected:
     // station, or the detail the text names besides them, differ from those last shown; true
     // when it did.
     bool showAddressIfChanged();
-    // What else the address text names that a change of should rebuild it (a memory type, a
-    // parameter); the base names nothing.
+    // What the address text names besides group and station (a memory type, a parameter), as
+    // a number: a change rebuilds the text. The base names nothing.
     virtual quint32 shownAddressDetail() const { return 0; }
     virtual QString buildAddressText() const { return {}; }
 
