@@ -3,6 +3,7 @@
 #include "app/kivoform.h"
 #include "bus/registerbus.h"
 #include "controls/registercontrols.h"
+#include "gauges/registergauges.h"
 #include "page/registry.h"
 #include "toolkit/registertoolkit.h"
 
@@ -12,6 +13,7 @@ void registerPageClasses(ClassRegistry &registry)
     registerToolkitClasses(registry);
     registerBusClasses(registry);
     registerControlClasses(registry);
+    registerGaugeClasses(registry);
 }
 
 void registerPageClasses()

@@ -48,10 +48,15 @@ bool AnalogValue::setDigitalValue(qint16 d)
     return true;
 }
 
-void AnalogValue::update()
+void AnalogValue::refreshTexts()
 {
     m_digitalText = QString::number(m_digitalValue);
     m_valueText = Gauges::formatFloat(m_signal.ValueFormat(), m_value);
+}
+
+void AnalogValue::update()
+{
+    refreshTexts();
     int p = Gauges::unclampedPermille(m_value, m_signal.ValueFrom(), m_signal.valueSpan());
 
     if (m_minMax.Min() > m_value) {

@@ -45,6 +45,9 @@ public:
     bool setValue(float x);
     bool setDigitalValue(qint16 d);
 
+    // The value and digital texts again, after a change of the value format.
+    void refreshTexts();
+
     // The model: texts, per-mille, minimum/maximum, sectors, overflow, then valueChange.
     void update();
 

@@ -1,0 +1,181 @@
+#include "gauges/gaugepaint.h"
+
+#include "gauges/barsettings.h"
+#include "gauges/drawing.h"
+#include "gauges/pkbevel.h"
+#include "toolkit/classicpaint.h"
+#include "toolkit/qtconvert.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Gauges;
+
+namespace GaugePaint {
+
+namespace {
+
+// A rectangle outline over exactly the pixels of r.
+void outline(QPainter &painter, const QRect &r, const QColor &color)
+{
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    painter.setPen(color);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+const QColor white(255, 255, 255);
+const QColor gray(128, 128, 128);
+
+} // namespace
+
+QColor color(TColor c)
+{
+    return toQColor(c);
+}
+
+QFont font(const TFont &f)
+{
+    return toQFont(f);
+}
+
+QSize textSize(const QFont &font, const QString &text)
+{
+    const QFontMetrics metrics(font);
+    return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+void drawText(QPainter &painter, QPoint topLeft, const QString &text, const QFont &font,
+              const QColor &color)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    const QFontMetrics metrics(font);
+    painter.drawText(topLeft + QPoint(0, metrics.ascent()), text);
+}
+
+void drawAnchored(QPainter &painter, QPoint at, int anchor, const QString &text, const QFont &font,
+                  const QColor &color)
+{
+    drawText(painter, anchorTopLeft(at, textSize(font, text), anchor), text, font, color);
+}
+
+void flatBevel(QPainter &painter, QRect &rect, const TPKBevel &bevel)
+{
+    const FlatBevel b = Gauges::flatBevel(rect, bevel);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(b.face, color(bevel.Color()));
+    if (b.edgeWidth > 0) {
+        paintFrame3D(painter, b.edge, b.raised ? white : gray, b.raised ? gray : white,
+                     b.edgeWidth);
+    }
+    const QColor pen = color(bevel.PenColor());
+    if (b.inner)
+        outline(painter, *b.inner, pen);
+    if (b.outer)
+        outline(painter, *b.outer, pen);
+    painter.restore();
+    rect = b.inside;
+}
+
+void roundBevel(QPainter &painter, QRect &rect, const TPKBevel &bevel)
+{
+    const auto b = Gauges::roundBevel(rect, bevel);
+    if (!b)
+        return;
+    const int side = b->square.width();
+    static const QImage raised = roundBevelGradient(true);
+    static const QImage lowered = roundBevelGradient(false);
+    QImage work = (bevel.Style() == bsRaised ? raised : lowered)
+                      .scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&work);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QPoint origin = b->square.topLeft();
+        const QColor pen = color(bevel.PenColor());
+        if (b->outer) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(b->outer->translated(-origin).adjusted(0, 0, -1, -1));
+        }
+        const QColor face = color(bevel.Color());
+        p.setPen(b->faceOutlined ? pen : face);
+        p.setBrush(face);
+        p.drawEllipse(b->face.translated(-origin).adjusted(0, 0, -1, -1));
+    }
+    painter.save();
+    QPainterPath clip;
+    clip.addEllipse(QRectF(rect.x(), rect.y(), side, side));
+    painter.setClipPath(clip, Qt::IntersectClip);
+    painter.drawImage(b->square.topLeft(), work);
+    painter.restore();
+    rect = b->inside;
+}
+
+QImage bar(QSize size, int permille, const TBarSettings &settings)
+{
+    QImage image(size, QImage::Format_RGB32);
+    if (size.isEmpty())
+        return image;
+    const QColor background = color(settings.BkColor());
+    image.fill(background);
+    const BarFill fill = barFill(size, permille, settings.Style());
+    QPainter painter(&image);
+    for (const QRect &r : fill.lit)
+        painter.fillRect(r, color(settings.Color()));
+    for (const QRect &r : fill.separators)
+        painter.fillRect(r, background);
+    if (!settings.showValue())
+        return image;
+
+    // The text inverts what lies under it: white glyphs on black, combined by exclusive-or.
+    QImage mask(size, QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    {
+        QPainter m(&mask);
+        QFont f = font(*settings.Font());
+        f.setStyleStrategy(QFont::NoAntialias);
+        const QPoint centre(size.width() / 2, size.height() / 2);
+        const QString unit = settings.showUnit() ? settings.unitText : QString();
+        if (fill.horizontal) {
+            drawAnchored(m, centre, 4, settings.valueText + unit, f, white);
+        } else if (settings.showUnit()) {
+            drawAnchored(m, centre, 7, settings.valueText, f, white);
+            drawAnchored(m, centre, 1, settings.unitText, f, white);
+        } else {
+            drawAnchored(m, centre, 4, settings.valueText, f, white);
+        }
+    }
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.drawImage(0, 0, mask);
+    return image;
+}
+
+void triangle(QPainter &painter, const QPolygon &points, const QColor &fill, const QColor &outline)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawPolygon(points);
+    painter.restore();
+}
+
+QImage valueText(QSize size, const QString &text, const QFont &font, const QColor &textColor,
+                 const QColor &background)
+{
+    QImage image(size.expandedTo(QSize(0, 0)), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(background);
+    QPainter painter(&image);
+    const int width = textSize(font, text).width();
+    drawText(painter, QPoint(size.width() - width, 0), text, font, textColor);
+    return image;
+}
+
+} // namespace GaugePaint

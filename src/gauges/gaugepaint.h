@@ -1,0 +1,48 @@
+#pragma once
+
+#include "page/colors.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+class QPolygon;
+class TBarSettings;
+class TFont;
+class TPKBevel;
+
+// The painters of the instruments. They draw what the geometry functions of the gauge core
+// return; a bevel painted into a rectangle leaves the rectangle shrunk by its inset.
+namespace GaugePaint {
+
+QColor color(TColor color);
+QFont font(const TFont &font);
+// Width and height of a text in a font, as the layouts measure it.
+QSize textSize(const QFont &font, const QString &text);
+// The text with its top-left corner at topLeft.
+void drawText(QPainter &painter, QPoint topLeft, const QString &text, const QFont &font,
+              const QColor &color);
+// The text with its anchor point (0-8) at at.
+void drawAnchored(QPainter &painter, QPoint at, int anchor, const QString &text, const QFont &font,
+                  const QColor &color);
+
+void flatBevel(QPainter &painter, QRect &rect, const TPKBevel &bevel);
+void roundBevel(QPainter &painter, QRect &rect, const TPKBevel &bevel);
+
+// The bar of the settings at a per-mille position, composed on a bitmap of size: the bar
+// colour on the background colour, and with opValue the value text (and the unit) inverting
+// the pixels under its glyphs.
+QImage bar(QSize size, int permille, const TBarSettings &settings);
+
+// A filled triangle (overflow marks) with a one-pixel outline.
+void triangle(QPainter &painter, const QPolygon &points, const QColor &fill, const QColor &outline);
+
+// A text of the font's size on a bitmap filled with background, right-aligned at the top; the
+// value text of the instruments.
+QImage valueText(QSize size, const QString &text, const QFont &font, const QColor &textColor,
+                 const QColor &background);
+
+} // namespace GaugePaint

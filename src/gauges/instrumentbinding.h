@@ -1,0 +1,194 @@
+#pragma once
+
+#include "bus/datalink.h"
+#include "bus/kivobus.h"
+#include "bus/kivoparam.h"
+#include "gauges/gaugeenums.h"
+#include "gauges/instrumentvalue.h"
+#include "page/classinfo.h"
+
+#include <functional>
+#include <memory>
+
+class TControl;
+class TKivoBus;
+class TSignalSettings;
+
+// The binding of an instrument to one bus parameter: the parameter source with its data link,
+// the value mapping (NumericType, Scale, Offset), the number of decimals (the signal's value
+// format) and the colours of the moving part (silent, limits, normal).
+//
+// Each report of the source is a parameter change: an address text for the hint, or a value
+// for the instrument (showValue), followed by the colour of its moving part (setColor).
+class InstrumentBinding
+{
+public:
+    InstrumentBinding(TControl &control, TSignalSettings &signal);
+    ~InstrumentBinding();
+    InstrumentBinding(const InstrumentBinding &) = delete;
+    InstrumentBinding &operator=(const InstrumentBinding &) = delete;
+
+    // What the instrument does with a change: show the value, and take the colour into the
+    // setting that holds it. A binding without limits (meters, dial, sliders) only tells
+    // silent from normal.
+    std::function<void(float value)> showValue;
+    std::function<void(TColor color)> setColor;
+    bool limits = false;
+    // Instead of the default parameter change (the trend handles its channels itself).
+    std::function<void()> onChange;
+
+    TKivoParam &source() const { return *m_source; }
+    TDataLink &link() { return m_link; }
+
+    TKivoBus *KivoBus() const;
+    void SetKivoBus(TKivoBus *bus);
+    // The bus component a page names; throws Exception("Invalid property value") for a
+    // component of another class.
+    static TKivoBus *busComponent(TComponent *component);
+    QString ParamMaskStr() const;
+    // Cut to 15 characters before the mask sees it (which may refuse it).
+    void SetParamMaskStr(const QString &text);
+    qint32 NumericType() const { return m_numericType; }
+    void SetNumericType(qint32 type) { m_numericType = type; }
+    float Scale() const { return m_scale; }
+    // Both throw Exception("Value above max value!") when the largest reachable value would
+    // be above 999000; the old value stays.
+    void SetScale(float scale);
+    qint32 Offset() const { return m_offset; }
+    void SetOffset(qint32 offset);
+    qint32 Decimals() const { return m_decimals; }
+    // Sets the signal's value format.
+    void SetDecimals(qint32 decimals);
+    TColor SilentColor() const { return m_colors.silent; }
+    void SetSilentColor(TColor color) { m_colors.silent = color; }
+    TColor MaxColor() const { return m_colors.max; }
+    void SetMaxColor(TColor color) { m_colors.max = color; }
+    TColor MinColor() const { return m_colors.min; }
+    void SetMinColor(TColor color) { m_colors.min = color; }
+    float MaxVal() const { return m_colors.maxVal; }
+    void SetMaxVal(float value) { m_colors.maxVal = value; }
+    float MinVal() const { return m_colors.minVal; }
+    void SetMinVal(float value) { m_colors.minVal = value; }
+
+    // The colour the settings held when the page was loaded.
+    TColor normalColor() const { return m_colors.normal; }
+
+    // The source's value as the instrument shows it: the word (its field with a mask), read
+    // signed or unsigned, scaled and offset.
+    float busValue() const;
+    bool silent() const { return m_source->ErrorFlag() != 0; }
+    TColor colorFor(float value) const;
+
+    // The default parameter change: the address text into the hint, or the value and the
+    // colour to the instrument.
+    void parameterChanged();
+
+    // After the page was read: the hint set-up, the source's own address and a cleared value,
+    // and the normal colour taken from the instrument's setting.
+    void loaded(TColor normalColor);
+
+    // The mouse on the instrument: the right button shows the parameter's memory texts while
+    // it is held; a double click reads the parameter at once.
+    void rightButtonDown();
+    void rightButtonUp();
+    void doubleClick();
+
+private:
+    TControl &m_control;
+    TSignalSettings &m_signal;
+    std::unique_ptr<TKivoParam> m_source;
+    TDataLink m_link;
+    qint32 m_numericType = Gauges::ntDecimal;
+    float m_scale = 1.0f;
+    qint32 m_offset = 0;
+    qint32 m_decimals = 0;
+    Gauges::LimitColors m_colors{};
+};
+
+// The published properties of a binding, in the order the instruments publish them:
+//
+//   bindingAddress(b, &T::binding);        // KivoBus .. MainMemType (CommType with commType)
+//   bindingMapping(b, &T::binding);        // NumericType, Scale, Offset (+ Decimals)
+//   bindingColors(b, &T::binding, limits); // SilentColor (+ MaxColor, MinColor, MaxVal, MinVal)
+//
+// T::binding is a const member function returning InstrumentBinding &.
+template<class T, class Base, class Get>
+void bindingAddress(ClassBuilder<T, Base> &b, Get get, bool commType)
+{
+    b.component(
+        "KivoBus", [get](const T &c) { return (c.*get)().KivoBus(); },
+        [get](T &c, TComponent *component) {
+            (c.*get)().SetKivoBus(InstrumentBinding::busComponent(component));
+        });
+    b.integer(
+        "StationAddress", [get](const T &c) { return (c.*get)().source().StationAddress(); },
+        [get](T &c, qint64 v) { (c.*get)().source().SetStationAddress(quint16(v)); }, 1);
+    b.integer(
+        "ParameterNr", [get](const T &c) { return (c.*get)().source().ParameterNr(); },
+        [get](T &c, qint64 v) { (c.*get)().source().SetParameterNr(quint16(v)); }, 1);
+    if (commType) {
+        b.enumeration(
+            "CommType", commTypeEnum(),
+            [get](const T &c) { return (c.*get)().source().CommType(); },
+            [get](T &c, qint64 v) { (c.*get)().source().SetCommType(TKvCommType(v)); },
+            ctReadWrite);
+    }
+    b.enumeration(
+        "MemoryType", memoryTypeEnum(),
+        [get](const T &c) { return (c.*get)().source().MemoryType(); },
+        [get](T &c, qint64 v) { (c.*get)().source().SetMemoryType(TKvMemoryType(v)); }, mtRam);
+    b.integer(
+        "GroupAddress", [get](const T &c) { return (c.*get)().source().GroupAddress(); },
+        [get](T &c, qint64 v) { (c.*get)().source().SetGroupAddress(quint16(v)); }, 0);
+    b.string(
+        "ParamMaskStr", [get](const T &c) { return (c.*get)().ParamMaskStr(); },
+        [get](T &c, const QString &v) { (c.*get)().SetParamMaskStr(v); });
+    b.boolean(
+        "MainAddress", [get](const T &c) { return (c.*get)().source().MainAddress(); },
+        [get](T &c, qint64 v) { (c.*get)().source().SetMainAddress(v != 0); }, false);
+    b.boolean(
+        "MainMemType", [get](const T &c) { return (c.*get)().source().MainMemType(); },
+        [get](T &c, qint64 v) { (c.*get)().source().SetMainMemType(v != 0); }, false);
+}
+
+template<class T, class Base, class Get>
+void bindingMapping(ClassBuilder<T, Base> &b, Get get, bool decimals)
+{
+    b.enumeration(
+        "NumericType", Gauges::numericTypeEnum(),
+        [get](const T &c) { return (c.*get)().NumericType(); },
+        [get](T &c, qint64 v) { (c.*get)().SetNumericType(qint32(v)); });
+    b.floating(
+        "Scale", [get](const T &c) { return (c.*get)().Scale(); },
+        [get](T &c, long double v) { (c.*get)().SetScale(float(v)); });
+    b.integer(
+        "Offset", [get](const T &c) { return (c.*get)().Offset(); },
+        [get](T &c, qint64 v) { (c.*get)().SetOffset(qint32(v)); }, 0);
+    if (decimals) {
+        b.integer(
+            "Decimals", [get](const T &c) { return (c.*get)().Decimals(); },
+            [get](T &c, qint64 v) { (c.*get)().SetDecimals(qint32(quint16(v))); }, 0);
+    }
+}
+
+template<class T, class Base, class Get>
+void bindingColors(ClassBuilder<T, Base> &b, Get get, bool limits)
+{
+    b.color(
+        "SilentColor", [get](const T &c) { return (c.*get)().SilentColor(); },
+        [get](T &c, qint64 v) { (c.*get)().SetSilentColor(TColor(v)); });
+    if (!limits)
+        return;
+    b.color(
+        "MaxColor", [get](const T &c) { return (c.*get)().MaxColor(); },
+        [get](T &c, qint64 v) { (c.*get)().SetMaxColor(TColor(v)); });
+    b.color(
+        "MinColor", [get](const T &c) { return (c.*get)().MinColor(); },
+        [get](T &c, qint64 v) { (c.*get)().SetMinColor(TColor(v)); });
+    b.floating(
+        "MaxVal", [get](const T &c) { return (c.*get)().MaxVal(); },
+        [get](T &c, long double v) { (c.*get)().SetMaxVal(float(v)); });
+    b.floating(
+        "MinVal", [get](const T &c) { return (c.*get)().MinVal(); },
+        [get](T &c, long double v) { (c.*get)().SetMinVal(float(v)); });
+}
