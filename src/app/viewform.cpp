@@ -16,6 +16,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/runstate.h"
+#include "gauges/gaflash.h"
 #include "toolkit/container.h"
 #include "toolkit/menus.h"
 
@@ -93,6 +94,9 @@ TViewForm::TViewForm(std::unique_ptr<BusDriver> driver)
     Exit1->onClick = [this] { postExit(); };
     PopupMenu1->onPopup = [this] { RefreshMenu(); };
     PopupMenu1->rebuild();
+    GaFlashTimer1 = new TGaFlashTimer;
+    InsertComponent(GaFlashTimer1);
+    GaFlashTimer1->SetName(QStringLiteral("GaFlashTimer1"));
     // An open context menu is a foreign modal loop for the scheduler.
     QObject::connect(PopupMenu1->menu(), &QMenu::aboutToShow, this, [this] { WMEnterIdle(); });
 

@@ -11,6 +11,7 @@ class TMenuItem;
 class TPKIdle;
 class TPopupMenu;
 class TPVAboutForm;
+class TGaFlashTimer;
 
 // The viewer window: the application's main window, never shown. It owns the context menu
 // that the page form shows, the scheduler and the bus system, and opens and closes the one
@@ -37,6 +38,8 @@ public:
     TMenuItem *Contents = nullptr;
     TMenuItem *About = nullptr;
     TMenuItem *Exit1 = nullptr;
+    // The flash service of the application's instruments.
+    TGaFlashTimer *GaFlashTimer1 = nullptr;
 
     TPKIdle *scheduler() const { return m_scheduler.get(); }
     TKivoSystemType *kivoSystem() const { return m_kivoSystem.get(); }

@@ -16,6 +16,9 @@ InstrumentBinding::InstrumentBinding(TControl &control, TSignalSettings &signal)
     , m_source(std::make_unique<TKivoParam>())
 {
     m_colors.silent = clRed;
+    // An instrument starts without a mask text (the source's own "FFFF" selects the whole word
+    // just the same).
+    m_source->SetParamMaskStr(QString());
     m_link.SetControl(&control);
     m_link.SetSource(m_source.get());
     m_link.OnChange = [this](TDataLink *) {

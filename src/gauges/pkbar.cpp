@@ -198,9 +198,10 @@ void TPKCustomBar::Loaded()
 void TPKCustomBar::SetOptions(qint64 options)
 {
     m_options = options;
-    if (!has(opOverflow))
+    if (!has(opOverflow)) {
         FlashUnregister(this);
-    else if (model().overflowed() || model().underflowed())
+        m_lowMark = m_highMark = clSilver;
+    } else if (model().overflowed() || model().underflowed())
         FlashRegister(this, 4);
     settingsChanged();
 }
@@ -276,7 +277,7 @@ void TPKCustomBar::paintAll(QPainter &painter)
     if (has(opValue) && !m_vertical)
         paintValueBox();
     if (has(opOverflow))
-        paintMarks(painter, clSilver, clSilver);
+        paintMarks(painter);
     QRect band = m_geometry.band;
     GaugePaint::flatBevel(painter, band, *m_bar->Bevel());
     paintMoving(painter);
@@ -307,18 +308,23 @@ void TPKCustomBar::valueChanged()
     paintPart(area, [this](QPainter &painter) { paintMoving(painter); });
 }
 
-void TPKCustomBar::paintMarks(QPainter &painter, TColor low, TColor high)
+void TPKCustomBar::paintMarks(QPainter &painter)
 {
     const QColor outline = GaugePaint::color(clGray);
-    GaugePaint::triangle(painter, m_geometry.marks.low, GaugePaint::color(low), outline);
-    GaugePaint::triangle(painter, m_geometry.marks.high, GaugePaint::color(high), outline);
+    GaugePaint::triangle(painter, m_geometry.marks.low, GaugePaint::color(m_lowMark), outline);
+    GaugePaint::triangle(painter, m_geometry.marks.high, GaugePaint::color(m_highMark), outline);
 }
 
 void TPKCustomBar::showMarks(TColor low, TColor high)
 {
+    if (low == m_lowMark && high == m_highMark)
+        return;
+    m_lowMark = low;
+    m_highMark = high;
+    if (!has(opOverflow))
+        return;
     const QRect area = m_geometry.marks.low.boundingRect() | m_geometry.marks.high.boundingRect();
-    paintPart(area.adjusted(-1, -1, 1, 1),
-              [&](QPainter &painter) { paintMarks(painter, low, high); });
+    paintPart(area.adjusted(-1, -1, 1, 1), [this](QPainter &painter) { paintMarks(painter); });
 }
 
 void TPKCustomBar::overflowHook(int permille)

@@ -68,6 +68,8 @@ public:
 
     bool vertical() const { return m_vertical; }
     const Gauges::BarGeometry &geometry() const { return m_geometry; }
+    TColor lowMarkColor() const { return m_lowMark; }
+    TColor highMarkColor() const { return m_highMark; }
 
     void Loaded() override;
 
@@ -85,7 +87,7 @@ private:
     bool has(Option option) const { return m_options & (qint64(1) << option); }
     Gauges::Parts parts() const;
     void paintMoving(QPainter &painter);
-    void paintMarks(QPainter &painter, TColor low, TColor high);
+    void paintMarks(QPainter &painter);
     void showMarks(TColor low, TColor high);
 
     bool m_vertical;
@@ -98,6 +100,9 @@ private:
     qint64 m_options;
     Gauges::TextSizes m_texts;
     Gauges::BarGeometry m_geometry;
+    // The colours of the overflow marks as they blink; a full repaint keeps them.
+    TColor m_lowMark = clSilver;
+    TColor m_highMark = clSilver;
 };
 
 // The horizontal bar with value box, names and overflow marks; it sizes itself to its content.

@@ -8,9 +8,11 @@
 #include "app/kivoform.h"
 #include "app/pageclasses.h"
 #include "app/pageloader.h"
+#include "core/clock.h"
 #include "core/exception.h"
 #include "core/paths.h"
 #include "core/runstate.h"
+#include "gauges/flashservice.h"
 #include "toolkit/container.h"
 #include "toolkit/qtconvert.h"
 
@@ -153,6 +155,10 @@ int renderPage(const RenderOptions &options, FILE *err)
                 break;
         }
     }
+    // The flash service's ticks of the first 200 ms, as the viewer runs them while the page
+    // is shown: blinking marks show their second colour, clocks their time.
+    for (int tick = 0; tick < 4; ++tick)
+        flashTable().tick(Clock::instance().tickCount());
     QCoreApplication::processEvents();
 
     const QByteArray picture = [&] {

@@ -21,7 +21,8 @@ constexpr int MaxDefaultCycles = 20000;
 
 // Loads the page with the page running and the simulated bus installed as the bus system, so
 // that its bus components open their ports; runs the poll cycles (the bus system's next
-// request, then every bus component's sources), draws the page form and saves it as PNG. The
-// reader's messages go to err, one a line. Returns the number of cycles run. Throws an
-// Exception when the page cannot be loaded, the bus image not read or the file not written.
+// request, then every bus component's sources) and four ticks of the flash service, draws the
+// page form and saves it as PNG. The reader's messages go to err, one a line. Returns the
+// number of cycles run. Throws an Exception when the page cannot be loaded, the bus image not
+// read or the file not written.
 int renderPage(const RenderOptions &options, FILE *err);
