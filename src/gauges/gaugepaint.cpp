@@ -116,43 +116,44 @@ void roundBevel(QPainter &painter, QRect &rect, const TPKBevel &bevel)
     rect = b->inside;
 }
 
-QImage bar(QSize size, int permille, const TBarSettings &settings)
+QFont barTextFont(const TFont &f)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QFont qf = font(f);
+    qf.setStyleStrategy(QFont::NoAntialias);
+    return qf;
+}
+
+const QImage &BarBitmap::compose(QSize size, int permille, const TBarSettings &settings,
+                                 const QFont &textFont)
+{
+    if (m_image.size() != size)
+        m_image = QImage(size, QImage::Format_RGB32);
     if (size.isEmpty())
-        return image;
+        return m_image;
     const QColor background = color(settings.BkColor());
-    image.fill(background);
+    m_image.fill(background);
     const BarFill fill = barFill(size, permille, settings.Style());
-    QPainter painter(&image);
+    QPainter painter(&m_image);
     for (const QRect &r : fill.lit)
         painter.fillRect(r, color(settings.Color()));
     for (const QRect &r : fill.separators)
         painter.fillRect(r, background);
     if (!settings.showValue())
-        return image;
+        return m_image;
 
-    // The text inverts what lies under it: white glyphs on black, combined by exclusive-or.
-    QImage mask(size, QImage::Format_RGB32);
-    mask.fill(Qt::black);
-    {
-        QPainter m(&mask);
-        QFont f = font(*settings.Font());
-        f.setStyleStrategy(QFont::NoAntialias);
-        const QPoint centre(size.width() / 2, size.height() / 2);
-        const QString unit = settings.showUnit() ? settings.unitText : QString();
-        if (fill.horizontal) {
-            drawAnchored(m, centre, 4, settings.valueText + unit, f, white);
-        } else if (settings.showUnit()) {
-            drawAnchored(m, centre, 7, settings.valueText, f, white);
-            drawAnchored(m, centre, 1, settings.unitText, f, white);
-        } else {
-            drawAnchored(m, centre, 4, settings.valueText, f, white);
-        }
-    }
+    // White glyphs combined by exclusive-or: the text inverts what lies under it.
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.drawImage(0, 0, mask);
-    return image;
+    const QPoint centre(size.width() / 2, size.height() / 2);
+    if (fill.horizontal) {
+        const QString unit = settings.showUnit() ? settings.unitText : QString();
+        drawAnchored(painter, centre, 4, settings.valueText + unit, textFont, white);
+    } else if (settings.showUnit()) {
+        drawAnchored(painter, centre, 7, settings.valueText, textFont, white);
+        drawAnchored(painter, centre, 1, settings.unitText, textFont, white);
+    } else {
+        drawAnchored(painter, centre, 4, settings.valueText, textFont, white);
+    }
+    return m_image;
 }
 
 void triangle(QPainter &painter, const QPolygon &points, const QColor &fill, const QColor &outline)
@@ -165,17 +166,17 @@ void triangle(QPainter &painter, const QPolygon &points, const QColor &fill, con
     painter.restore();
 }
 
-QImage valueText(QSize size, const QString &text, const QFont &font, const QColor &textColor,
-                 const QColor &background)
+void valueText(QPainter &painter, const QRect &area, const QString &text, const QFont &font,
+               const QColor &textColor, const QColor &background)
 {
-    QImage image(size.expandedTo(QSize(0, 0)), QImage::Format_RGB32);
-    if (image.isNull())
-        return image;
-    image.fill(background);
-    QPainter painter(&image);
+    if (area.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(area);
+    painter.fillRect(area, background);
     const int width = textSize(font, text).width();
-    drawText(painter, QPoint(size.width() - width, 0), text, font, textColor);
-    return image;
+    drawText(painter, QPoint(area.right() + 1 - width, area.top()), text, font, textColor);
+    painter.restore();
 }
 
 } // namespace GaugePaint

@@ -32,17 +32,30 @@ void drawAnchored(QPainter &painter, QPoint at, int anchor, const QString &text,
 void flatBevel(QPainter &painter, QRect &rect, const TPKBevel &bevel);
 void roundBevel(QPainter &painter, QRect &rect, const TPKBevel &bevel);
 
-// The bar of the settings at a per-mille position, composed on a bitmap of size: the bar
-// colour on the background colour, and with opValue the value text (and the unit) inverting
-// the pixels under its glyphs.
-QImage bar(QSize size, int permille, const TBarSettings &settings);
+// The bitmap a bar is composed on, kept from one value to the next.
+class BarBitmap
+{
+public:
+    // The bar of the settings at a per-mille position on a bitmap of size: the bar colour on
+    // the background colour, and with opValue the value text (and the unit) inverting the
+    // pixels under its glyphs. textFont: the settings' font as Qt draws it.
+    const QImage &compose(QSize size, int permille, const TBarSettings &settings,
+                          const QFont &textFont);
+
+private:
+    QImage m_image;
+};
+
+// The font a bar's text is drawn in: its glyphs have no soft edges, so that inverting them
+// gives clean pixels.
+QFont barTextFont(const TFont &font);
 
 // A filled triangle (overflow marks) with a one-pixel outline.
 void triangle(QPainter &painter, const QPolygon &points, const QColor &fill, const QColor &outline);
 
-// A text of the font's size on a bitmap filled with background, right-aligned at the top; the
-// value text of the instruments.
-QImage valueText(QSize size, const QString &text, const QFont &font, const QColor &textColor,
-                 const QColor &background);
+// The value text of the instruments: area filled with background, the text right-aligned at
+// its top, nothing outside area touched.
+void valueText(QPainter &painter, const QRect &area, const QString &text, const QFont &font,
+               const QColor &textColor, const QColor &background);
 
 } // namespace GaugePaint

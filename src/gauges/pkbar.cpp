@@ -84,6 +84,7 @@ void TPKBar::Loaded()
 
 void TPKBar::layout()
 {
+    m_barFont = GaugePaint::barTextFont(*m_bar->Font());
     m_bar->unitText = SignalSettings()->ValueUnit();
     const QSize needed = plainBarMinimum(m_bevelOuter->inset(), m_bar->Bevel()->inset(),
                                          QSize(m_bar->minWidth(), m_bar->minHeight()));
@@ -108,7 +109,7 @@ void TPKBar::paintBar(QPainter &painter)
         return;
     m_bar->valueText = ValueText();
     painter.drawImage(m_bar->barRect.topLeft(),
-                      GaugePaint::bar(m_bar->barRect.size(), Permille(), *m_bar));
+                      m_bitmap.compose(m_bar->barRect.size(), Permille(), *m_bar, m_barFont));
 }
 
 void TPKBar::valueChanged()
@@ -253,18 +254,17 @@ void TPKCustomBar::paintAll(QPainter &painter)
         QRect r = g.outerBevel;
         GaugePaint::flatBevel(painter, r, *m_bevelOuter);
     }
-    const QFont names = GaugePaint::font(*Font());
     const QColor nameColor = GaugePaint::color(Font()->Color());
     if (has(opName2))
-        GaugePaint::drawText(painter, g.name2, SignalSettings()->Name2(), names, nameColor);
+        GaugePaint::drawText(painter, g.name2, SignalSettings()->Name2(), m_namesFont, nameColor);
     if (has(opName1))
-        GaugePaint::drawText(painter, g.name1, SignalSettings()->Name1(), names, nameColor);
+        GaugePaint::drawText(painter, g.name1, SignalSettings()->Name1(), m_namesFont, nameColor);
     const auto paintValueBox = [&] {
         QRect box = g.valueBox;
         GaugePaint::flatBevel(painter, box, *m_bevelValue);
         if (has(opUnit)) {
-            GaugePaint::drawText(painter, g.unit, SignalSettings()->ValueUnit(),
-                                 GaugePaint::font(*m_fontValue), nameColor);
+            GaugePaint::drawText(painter, g.unit, SignalSettings()->ValueUnit(), m_valueFont,
+                                 nameColor);
         }
     };
     // The vertical bar has its value box above the inner bevel, the horizontal one inside it.
@@ -288,15 +288,12 @@ void TPKCustomBar::paintMoving(QPainter &painter)
     if (!m_bar->barRect.isEmpty()) {
         m_bar->valueText = ValueText();
         painter.drawImage(m_bar->barRect.topLeft(),
-                          GaugePaint::bar(m_bar->barRect.size(), Permille(), *m_bar));
+                          m_bitmap.compose(m_bar->barRect.size(), Permille(), *m_bar, m_barFont));
     }
-    const QRect area = m_geometry.box.textArea;
-    if (has(opValue) && !area.isEmpty()) {
-        painter.drawImage(area.topLeft(),
-                          GaugePaint::valueText(area.size(), ValueText(),
-                                                GaugePaint::font(*m_fontValue),
-                                                GaugePaint::color(m_fontValue->Color()),
-                                                GaugePaint::color(m_bevelValue->Color())));
+    if (has(opValue)) {
+        GaugePaint::valueText(painter, m_geometry.box.textArea, ValueText(), m_valueFont,
+                              GaugePaint::color(m_fontValue->Color()),
+                              GaugePaint::color(m_bevelValue->Color()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "gauges/analoggcontrol.h"
 #include "gauges/barsettings.h"
 #include "gauges/gaugelayout.h"
+#include "gauges/gaugepaint.h"
 #include "gauges/instrumentbinding.h"
 #include "gauges/pkbevel.h"
 
@@ -34,6 +35,8 @@ private:
     std::unique_ptr<TBarSettings> m_bar;
     std::unique_ptr<TPKBevel> m_bevelOuter;
     std::unique_ptr<InstrumentBinding> m_binding;
+    GaugePaint::BarBitmap m_bitmap;
+    QFont m_barFont;
 };
 
 // What the horizontal and the vertical bar with a value box share: names, value box, bar and
@@ -100,6 +103,10 @@ private:
     qint64 m_options;
     Gauges::TextSizes m_texts;
     Gauges::BarGeometry m_geometry;
+    GaugePaint::BarBitmap m_bitmap;
+    QFont m_namesFont;
+    QFont m_valueFont;
+    QFont m_barFont;
     // The colours of the overflow marks as they blink; a full repaint keeps them.
     TColor m_lowMark = clSilver;
     TColor m_highMark = clSilver;

@@ -73,7 +73,8 @@ void TPKClock::layout()
     if (!m_ready || m_inLayout)
         return;
     m_inLayout = true;
-    m_textSize = GaugePaint::textSize(GaugePaint::font(*Font()), timeText());
+    m_font = GaugePaint::font(*Font());
+    m_textSize = GaugePaint::textSize(m_font, timeText());
     const int outer = m_bevelOuter->inset();
     const int inner = m_bevelInner->inset();
     if (Align() == alNone) {
@@ -117,10 +118,9 @@ void TPKClock::paintTime(QPainter &painter)
     updateHint();
     if (m_textSize.width() <= 0 || m_textSize.height() <= 0)
         return;
-    painter.drawImage(centredText(m_textRect, m_textSize),
-                      GaugePaint::valueText(m_textSize, timeText(), GaugePaint::font(*Font()),
-                                            GaugePaint::color(Font()->Color()),
-                                            GaugePaint::color(m_bevelInner->Color())));
+    GaugePaint::valueText(painter, QRect(centredText(m_textRect, m_textSize), m_textSize),
+                          timeText(), m_font, GaugePaint::color(Font()->Color()),
+                          GaugePaint::color(m_bevelInner->Color()));
 }
 
 void TPKClock::updateHint()

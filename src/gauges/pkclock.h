@@ -47,6 +47,7 @@ private:
     bool m_autoHint = true;
     bool m_ready = false;
     bool m_inLayout = false;
+    QFont m_font;
     QSize m_textSize;
     QRect m_textRect;
     GaugePicture m_picture;

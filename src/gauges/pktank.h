@@ -26,9 +26,17 @@ protected:
     InstrumentBinding *instrumentBinding() const override { return m_binding.get(); }
 
 private:
-    void paintVessel(QPainter &painter);
+    // The empty and the full vessel, each with its outline and clipped to its shape.
+    void prepareVessels();
+    // The rows from the top down to the liquid from the empty vessel, the rest from the full
+    // one.
+    void paintLevel(QPainter &painter, const QRect &rows);
 
     std::unique_ptr<TTankSettings> m_tank;
     std::unique_ptr<InstrumentBinding> m_binding;
     Gauges::TankShape m_shape;
+    QImage m_empty;
+    QImage m_full;
+    TColor m_fullColor = clNone;
+    int m_liquidTop = -1;
 };

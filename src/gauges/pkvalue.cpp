@@ -123,12 +123,11 @@ void TPKValue::paintAll(QPainter &painter)
         QRect r = g.outerBevel;
         GaugePaint::flatBevel(painter, r, *m_bevelOuter);
     }
-    const QFont names = GaugePaint::font(*Font());
     const QColor nameColor = GaugePaint::color(Font()->Color());
     if (has(opName2))
-        GaugePaint::drawText(painter, g.name2, SignalSettings()->Name2(), names, nameColor);
+        GaugePaint::drawText(painter, g.name2, SignalSettings()->Name2(), m_namesFont, nameColor);
     if (has(opName1))
-        GaugePaint::drawText(painter, g.name1, SignalSettings()->Name1(), names, nameColor);
+        GaugePaint::drawText(painter, g.name1, SignalSettings()->Name1(), m_namesFont, nameColor);
     if (has(opBevelInner)) {
         QRect r = g.innerBevel;
         GaugePaint::flatBevel(painter, r, *m_bevelInner);
@@ -136,24 +135,23 @@ void TPKValue::paintAll(QPainter &painter)
     QRect box = g.valueBox;
     GaugePaint::flatBevel(painter, box, *m_bevelValue);
     if (has(opUnit)) {
-        GaugePaint::drawText(painter, g.unit, SignalSettings()->ValueUnit(),
-                             GaugePaint::font(*m_fontValue), nameColor);
+        GaugePaint::drawText(painter, g.unit, SignalSettings()->ValueUnit(), m_valueFont,
+                             nameColor);
     }
     paintValue(painter);
 }
 
 void TPKValue::paintValue(QPainter &painter)
 {
-    const QRect area = m_geometry.textArea;
-    if (area.isEmpty())
-        return;
-    painter.drawImage(area.topLeft(), GaugePaint::valueText(
-                                          area.size(), ValueText(), GaugePaint::font(*m_fontValue),
-                                          GaugePaint::color(m_fontValue->Color()),
-                                          GaugePaint::color(m_bevelValue->Color())));
+    m_shownText = ValueText();
+    m_shownColor = m_bevelValue->Color();
+    GaugePaint::valueText(painter, m_geometry.textArea, m_shownText, m_valueFont,
+                          GaugePaint::color(m_fontValue->Color()), GaugePaint::color(m_shownColor));
 }
 
 void TPKValue::valueChanged()
 {
+    if (ValueText() == m_shownText && m_bevelValue->Color() == m_shownColor)
+        return;
     paintPart(m_geometry.textArea, [this](QPainter &painter) { paintValue(painter); });
 }

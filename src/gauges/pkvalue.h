@@ -5,6 +5,8 @@
 #include "gauges/instrumentbinding.h"
 #include "gauges/pkbevel.h"
 
+#include <QFont>
+
 // The value display: the number of a bus parameter in a value box, with the signal's two
 // names below and its unit beside. It always sizes itself to its content.
 class TPKValue : public TGaAnalogGControl1
@@ -55,4 +57,9 @@ private:
     qint64 m_options;
     Gauges::TextSizes m_texts;
     Gauges::BoxGeometry m_geometry;
+    QFont m_namesFont;
+    QFont m_valueFont;
+    // What the value box shows, so that an equal text in the same colour is not drawn again.
+    QString m_shownText;
+    TColor m_shownColor = clNone;
 };
