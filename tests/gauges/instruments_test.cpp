@@ -376,3 +376,39 @@ TEST(Instruments, TankShapesAndOutline)
     tank.TankSettings()->SetCraterWidth(60);
     EXPECT_EQ(tank.TankSettings()->CraterWidth(), 20);
 }
+
+TEST(Instruments, PageEventsOfTheValueModel)
+{
+    // A page form that records which of its methods the instrument called.
+    class RecordingForm : public TComponent
+    {
+    public:
+        QList<QByteArray> calls;
+        bool invokeMethod(QByteArrayView method, TComponent *) override
+        {
+            calls.append(method.toByteArray());
+            return true;
+        }
+    };
+    RecordingForm form;
+    auto *bar = new TPKHBar;
+    form.InsertComponent(bar);
+    bar->setEventMethod("OnOverflow", "BarOverflow");
+    bar->setEventMethod("OnSectorChange", "BarSector");
+    bar->setEventMethod("OnValueChange", "BarValue");
+    bar->setEventMethod("OnMinMaxChange", "BarMinMax");
+    bar->setEventMethod("OnSettingsChange", "BarSettings");
+
+    bar->SetValue(150);
+    EXPECT_EQ(form.calls, QList<QByteArray>({"BarMinMax", "BarSector", "BarOverflow", "BarValue"}))
+        << "sector 1 left, the range left, once each";
+    form.calls.clear();
+    bar->SetValue(160);
+    EXPECT_EQ(form.calls, QList<QByteArray>({"BarMinMax", "BarValue"}));
+    form.calls.clear();
+    bar->SetValue(50);
+    EXPECT_EQ(form.calls, QList<QByteArray>({"BarSector", "BarOverflow", "BarValue"}));
+    form.calls.clear();
+    bar->SignalSettings()->SetValueUnit(QStringLiteral("bar"));
+    EXPECT_EQ(form.calls, QList<QByteArray>({"BarSettings"}));
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The viewer's processor share on a page: runs PkViewer on the page against the simulated bus
+# on a virtual X server for SECONDS seconds (default 60) and prints its user + system time as a
+# share of one core.
+#
+#   bench/viewer_cpu.sh [PAGE [BUS_IMAGE [SECONDS]]]    # default: the demo page and its bus
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${PANO_BUILD_DIR:-build}"
+page="$(realpath "${1:-examples/demo/demo.dff}")"
+bus="$(realpath "${2:-examples/demo/bus.json}")"
+seconds="${3:-60}"
+
+# A display of our own, free of other X servers' numbers.
+display=$((100 + $$ % 400))
+Xvfb ":$display" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &
+server=$!
+viewer=""
+cleanup() {
+    [ -n "$viewer" ] && kill "$viewer" 2>/dev/null
+    kill "$server" 2>/dev/null
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 1 50); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.1
+done
+
+DISPLAY=":$display" KIVO_SIM="$bus" "$build_dir/bin/PkViewer" "$page" &
+viewer=$!
+# Start-up is not counted: the page runs for two seconds first.
+sleep 2
+ticks=$(getconf CLK_TCK)
+cpu() { awk '{ print $14 + $15 }' "/proc/$viewer/stat"; }
+before=$(cpu)
+start=$(date +%s.%N)
+sleep "$seconds"
+after=$(cpu)
+end=$(date +%s.%N)
+awk -v b="$before" -v a="$after" -v s="$start" -v e="$end" -v t="$ticks" -v p="$(basename "$page")" \
+    'BEGIN { printf "PkViewer on %s: %.2f %% of one core over %.0f s (goal < 3 %%)\n",
+                    p, 100 * (a - b) / t / (e - s), e - s }'
