@@ -222,13 +222,14 @@ Parts TPKCustomBar::parts() const
 
 void TPKCustomBar::layout()
 {
-    const QFont names = GaugePaint::font(*Font());
-    const QFont values = GaugePaint::font(*m_fontValue);
-    m_texts.name1 = GaugePaint::textSize(names, SignalSettings()->Name1());
-    m_texts.name2 = GaugePaint::textSize(names, SignalSettings()->Name2());
-    m_texts.value = GaugePaint::textSize(values, SignalSettings()->widestFormatPart());
-    m_texts.unit =
-        has(opUnit) ? GaugePaint::textSize(values, SignalSettings()->ValueUnit()) : QSize(0, 0);
+    m_namesFont = GaugePaint::font(*Font());
+    m_valueFont = GaugePaint::font(*m_fontValue);
+    m_barFont = GaugePaint::barTextFont(*m_bar->Font());
+    m_texts.name1 = GaugePaint::textSize(m_namesFont, SignalSettings()->Name1());
+    m_texts.name2 = GaugePaint::textSize(m_namesFont, SignalSettings()->Name2());
+    m_texts.value = GaugePaint::textSize(m_valueFont, SignalSettings()->widestFormatPart());
+    m_texts.unit = has(opUnit) ? GaugePaint::textSize(m_valueFont, SignalSettings()->ValueUnit())
+                               : QSize(0, 0);
     m_bar->unitText = SignalSettings()->ValueUnit();
     const BevelSpace outer{m_bevelOuter->inset(), m_bevelOuter->Spacing()};
     const BevelSpace inner{m_bevelInner->inset(), m_bevelInner->Spacing()};

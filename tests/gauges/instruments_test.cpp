@@ -3,6 +3,7 @@
 
 #include "gauges/flashservice.h"
 #include "gauges/gaugeenums.h"
+#include "gauges/gaugepaint.h"
 #include "gauges/pkbar.h"
 #include "gauges/pktank.h"
 #include "gauges/pkvalue.h"
@@ -183,6 +184,25 @@ TEST(Instruments, ValueDisplaySizesItselfToItsContent)
     EXPECT_EQ(shown->BoundsRect().topLeft(), QPoint(10, 20)) << "keeps its position";
     EXPECT_LT(shown->Width(), 300);
     EXPECT_EQ(shown->geometry().outerBevel, shown->rect());
+    // The names are drawn in the font they were measured in: inside their measured box.
+    const QSize name =
+        GaugePaint::textSize(GaugePaint::font(*shown->Font()), shown->SignalSettings()->Name2());
+    const QPoint at = shown->geometry().name2;
+    const QImage names = shown->picture();
+    int first = names.width();
+    int last = -1;
+    // Inside the outer bevel's one-pixel line.
+    for (int y = at.y(); y < std::min(at.y() + name.height(), names.height() - 1); ++y) {
+        for (int x = 1; x < names.width() - 1; ++x) {
+            if (qGray(names.pixel(x, y)) < 96) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    EXPECT_GE(first, at.x());
+    EXPECT_LE(last, at.x() + name.width());
+    EXPECT_GT(last - first, name.width() / 2);
     // With every option off the value box is all there is.
     const QRect box = bare->geometry().valueBox;
     EXPECT_FALSE(box.isEmpty());
