@@ -8,6 +8,7 @@
 #include "apptestutil.h"
 #include "core/exception.h"
 #include "core/runstate.h"
+#include "gauges/gaflash.h"
 #include "page/streamformat.h"
 #include "page/textform.h"
 #include "toolkit/container.h"
@@ -225,6 +226,24 @@ TEST_F(StartupTest, ContextMenuHasTheViewerItems)
     EXPECT_EQ(v.Contents->Caption(), QStringLiteral("&Contents"));
     EXPECT_EQ(v.Contents->ShortCut(), 0x70);
     EXPECT_EQ(v.About->Caption(), QStringLiteral("&About..."));
+}
+
+TEST_F(StartupTest, TheViewerWindowOwnsTheOneFlashTimer)
+{
+    ASSERT_TRUE(program.start({page(QStringLiteral("flashtimer"))}));
+    TViewForm &v = view();
+    ASSERT_NE(v.GaFlashTimer1, nullptr);
+    EXPECT_EQ(v.GaFlashTimer1->Name(), QStringLiteral("GaFlashTimer1"));
+    EXPECT_EQ(v.GaFlashTimer1->Owner(), &v);
+    EXPECT_TRUE(v.GaFlashTimer1->active());
+    EXPECT_TRUE(v.GaFlashTimer1->running());
+    // The page's own flash timer is a second one: it says so and stays inert.
+    auto *pageTimer = dynamic_cast<TGaFlashTimer *>(runForm()->FindComponent(u"PageFlashTimer"));
+    ASSERT_NE(pageTimer, nullptr);
+    EXPECT_FALSE(pageTimer->active());
+    EXPECT_TRUE(messages.texts().contains(
+        QStringLiteral("Only one TGaFlashTimer per Application!\rRemove it...")))
+        << messages.texts().join(u'\n').toStdString();
 }
 
 TEST_F(StartupTest, KivoBusItemIsDisabledWithoutABusComponent)
