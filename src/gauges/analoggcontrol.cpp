@@ -62,11 +62,28 @@ TGaAnalogGControl::TGaAnalogGControl(TSignalSettings::Publishing publishing)
     m_sectors->OnChange = [this] { settingsChanged(); };
     m_model.events.overflow = [this](int permille) {
         overflowHook(permille);
-        fireEvent("OnOverflow");
+        qint32 ppt = permille;
+        fireWith("OnOverflow", ppt);
     };
-    m_model.events.sectorChange = [this](int, bool) { fireEvent("OnSectorChange"); };
+    m_model.events.sectorChange = [this](int sector, bool enter) {
+        bool sector1 = sector == 1;
+        bool sector2 = sector == 2;
+        bool sector3 = sector == 3;
+        fireWith("OnSectorChange", sector1, sector2, sector3, enter);
+    };
     m_model.events.minMaxChange = [this] { fireEvent("OnMinMaxChange"); };
     m_model.events.valueChange = [this] { fireEvent("OnValueChange"); };
+}
+
+template<class... Args> void TGaAnalogGControl::fireWith(const char *event, Args &...args)
+{
+    const QByteArray method = eventMethod(event);
+    if (method.isEmpty())
+        return;
+    TComponent *root = this;
+    while (root->Owner())
+        root = root->Owner();
+    root->classInfo().invokeMethod(root, method, this, args...);
 }
 
 TGaAnalogGControl::~TGaAnalogGControl()

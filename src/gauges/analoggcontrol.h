@@ -92,6 +92,8 @@ protected:
 private:
     void runModel();
     void relayout();
+    // Runs the page's handler of event with the event's further arguments.
+    template<class... Args> void fireWith(const char *event, Args &...args);
 
     std::unique_ptr<TSignalSettings> m_signal;
     std::unique_ptr<TSectorSettings> m_sectors;

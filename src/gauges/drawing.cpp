@@ -1,5 +1,8 @@
 #include "gauges/drawing.h"
 
+#include "core/rounding.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,14 +10,8 @@ namespace Gauges {
 
 int round(double x)
 {
-    if (std::isnan(x))
-        return 0;
-    if (x >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (x <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    // The default rounding mode rounds to nearest with ties to even.
-    return int(std::nearbyint(x));
+    return int(std::clamp<qint64>(roundHalfEven(x), std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 
 QPoint anchorTopLeft(QPoint at, QSize text, int anchor)

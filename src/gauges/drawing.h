@@ -9,8 +9,8 @@
 // checked without painting.
 namespace Gauges {
 
-// x rounded to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4). Values beyond the
-// int range saturate; a value that is not a number gives 0.
+// roundHalfEven (2.5 -> 2, 3.5 -> 4) as an int: values beyond the int range saturate; a value
+// that is not a number gives 0.
 int round(double x);
 
 // Where a text of the given size must start (its top-left corner) so that the point of its box

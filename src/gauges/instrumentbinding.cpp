@@ -1,7 +1,5 @@
 #include "gauges/instrumentbinding.h"
 
-#include "bus/kivobus.h"
-#include "core/exception.h"
 #include "core/runstate.h"
 #include "gauges/signalsettings.h"
 #include "gauges/valueformat.h"
@@ -10,57 +8,17 @@
 #include <QCursor>
 #include <QToolTip>
 
-InstrumentBinding::InstrumentBinding(TControl &control, TSignalSettings &signal)
+InstrumentBinding::InstrumentBinding(TControl &control, TBoundSource<TKivoParam> &bound,
+                                     TSignalSettings &signal)
     : m_control(control)
+    , m_bound(bound)
     , m_signal(signal)
-    , m_source(std::make_unique<TKivoParam>())
 {
     m_colors.silent = clRed;
     // An instrument starts without a mask text (the source's own "FFFF" selects the whole word
     // just the same).
-    m_source->SetParamMaskStr(QString());
-    m_link.SetControl(&control);
-    m_link.SetSource(m_source.get());
-    m_link.OnChange = [this](TDataLink *) {
-        if (onChange)
-            onChange();
-        else
-            parameterChanged();
-    };
-}
-
-InstrumentBinding::~InstrumentBinding()
-{
-    m_link.SetSource(nullptr);
-    m_source->SetKivoBus(nullptr);
-}
-
-TKivoBus *InstrumentBinding::KivoBus() const
-{
-    return m_source->KivoBus();
-}
-
-void InstrumentBinding::SetKivoBus(TKivoBus *bus)
-{
-    m_source->SetKivoBus(bus);
-}
-
-TKivoBus *InstrumentBinding::busComponent(TComponent *component)
-{
-    auto *bus = dynamic_cast<TKivoBus *>(component);
-    if (component && !bus)
-        throw Exception(QStringLiteral("Invalid property value"));
-    return bus;
-}
-
-QString InstrumentBinding::ParamMaskStr() const
-{
-    return m_source->GetParamMaskStr();
-}
-
-void InstrumentBinding::SetParamMaskStr(const QString &text)
-{
-    m_source->SetParamMaskStr(text.left(TParamMask::MaxTextLength));
+    source().SetParamMaskStr(QString());
+    m_bound.onChange([this] { parameterChanged(); });
 }
 
 void InstrumentBinding::SetScale(float scale)
@@ -83,9 +41,9 @@ void InstrumentBinding::SetDecimals(qint32 decimals)
 
 float InstrumentBinding::busValue() const
 {
-    qint32 raw = m_source->Value() & 0xFFFF;
-    if (!ParamMaskStr().isEmpty())
-        raw = m_source->Mask()->Extract(raw);
+    qint32 raw = source().Value() & 0xFFFF;
+    if (!source().GetParamMaskStr().isEmpty())
+        raw = source().Mask()->Extract(raw);
     return Gauges::instrumentValue(quint16(raw), m_numericType, m_scale, m_offset);
 }
 
@@ -98,9 +56,8 @@ TColor InstrumentBinding::colorFor(float value) const
 
 void InstrumentBinding::parameterChanged()
 {
-    if (m_source->AddressChanged()) {
-        m_source->SetAddressChanged(false);
-        m_control.SetHint(m_source->AddressText());
+    if (const std::optional<QString> address = source().takeAddressText()) {
+        m_control.SetHint(*address);
         return;
     }
     const float value = busValue();
@@ -110,27 +67,32 @@ void InstrumentBinding::parameterChanged()
         setColor(colorFor(value));
 }
 
+// The address hint works as for the bound controls: a control without a hint of its own shows
+// its parameter's address, to arrive with the first poll; a hint that came from the address is
+// cleared when the page does not run.
 void InstrumentBinding::loaded(TColor normalColor)
 {
-    if (runState().pageRunning) {
-        if (m_control.Hint().isEmpty()) {
-            m_source->SetShowAddress(true);
-            m_source->ForgetShownAddress();
-        } else {
-            m_source->SetShowAddress(false);
-        }
+    TKivoParam &s = source();
+    if (!runState().pageRunning) {
+        if (!s.AddressText().isEmpty() && m_control.Hint() == s.AddressText())
+            m_control.SetHint(QString());
+    } else if (m_control.Hint().isEmpty()) {
+        s.SetShowAddress(true);
+        s.ForgetShownAddress();
+    } else {
+        s.SetShowAddress(false);
     }
-    m_source->SetActualGroup(m_source->GroupAddress());
-    m_source->SetActualStation(m_source->StationAddress());
-    m_source->StoreValue(0);
+    s.SetActualGroup(s.GroupAddress());
+    s.SetActualStation(s.StationAddress());
+    s.StoreValue(0);
     m_colors.normal = normalColor;
 }
 
 void InstrumentBinding::rightButtonDown()
 {
-    if (!m_source->ShowAddress())
+    if (!source().ShowAddress())
         return;
-    m_control.SetHint(m_source->ReadMemText());
+    m_control.SetHint(source().ReadMemText());
     if (m_control.effectiveShowHint()) {
         QString shown = m_control.Hint();
         shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -140,11 +102,11 @@ void InstrumentBinding::rightButtonDown()
 
 void InstrumentBinding::rightButtonUp()
 {
-    if (m_source->ShowAddress())
-        m_source->ForgetShownAddress();
+    if (source().ShowAddress())
+        source().ForgetShownAddress();
 }
 
 void InstrumentBinding::doubleClick()
 {
-    m_source->ReadNow();
+    source().ReadNow();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bus/datalink.h"
-#include "bus/kivobus.h"
+#include "bus/bindingproperties.h"
+#include "bus/boundsource.h"
 #include "bus/kivoparam.h"
 #include "gauges/gaugeenums.h"
 #include "gauges/instrumentvalue.h"
@@ -14,17 +14,17 @@ class TControl;
 class TKivoBus;
 class TSignalSettings;
 
-// The binding of an instrument to one bus parameter: the parameter source with its data link,
-// the value mapping (NumericType, Scale, Offset), the number of decimals (the signal's value
-// format) and the colours of the moving part (silent, limits, normal).
+// What an instrument makes of its bound parameter (a TBoundSource<TKivoParam> the instrument
+// holds and publishes with bindingProperties): the value mapping (NumericType, Scale, Offset),
+// the number of decimals (the signal's value format), the colours of the moving part (silent,
+// limits, normal), the address hint and the mouse.
 //
 // Each report of the source is a parameter change: an address text for the hint, or a value
 // for the instrument (showValue), followed by the colour of its moving part (setColor).
 class InstrumentBinding
 {
 public:
-    InstrumentBinding(TControl &control, TSignalSettings &signal);
-    ~InstrumentBinding();
+    InstrumentBinding(TControl &control, TBoundSource<TKivoParam> &bound, TSignalSettings &signal);
     InstrumentBinding(const InstrumentBinding &) = delete;
     InstrumentBinding &operator=(const InstrumentBinding &) = delete;
 
@@ -34,20 +34,9 @@ public:
     std::function<void(float value)> showValue;
     std::function<void(TColor color)> setColor;
     bool limits = false;
-    // Instead of the default parameter change (the trend handles its channels itself).
-    std::function<void()> onChange;
 
-    TKivoParam &source() const { return *m_source; }
-    TDataLink &link() { return m_link; }
+    TKivoParam &source() const { return m_bound.source(); }
 
-    TKivoBus *KivoBus() const;
-    void SetKivoBus(TKivoBus *bus);
-    // The bus component a page names; throws Exception("Invalid property value") for a
-    // component of another class.
-    static TKivoBus *busComponent(TComponent *component);
-    QString ParamMaskStr() const;
-    // Cut to 15 characters before the mask sees it (which may refuse it).
-    void SetParamMaskStr(const QString &text);
     qint32 NumericType() const { return m_numericType; }
     void SetNumericType(qint32 type) { m_numericType = type; }
     float Scale() const { return m_scale; }
@@ -76,15 +65,16 @@ public:
     // The source's value as the instrument shows it: the word (its field with a mask), read
     // signed or unsigned, scaled and offset.
     float busValue() const;
-    bool silent() const { return m_source->ErrorFlag() != 0; }
+    bool silent() const { return source().ErrorFlag() != 0; }
     TColor colorFor(float value) const;
 
-    // The default parameter change: the address text into the hint, or the value and the
-    // colour to the instrument.
+    // The parameter change: the address text into the hint, or the value and the colour to
+    // the instrument.
     void parameterChanged();
 
-    // After the page was read: the hint set-up, the source's own address and a cleared value,
-    // and the normal colour taken from the instrument's setting.
+    // After the page was read: the address hint as the bound controls set it up (the source
+    // from its own address with the value 0), and the normal colour from the instrument's
+    // setting.
     void loaded(TColor normalColor);
 
     // The mouse on the instrument: the right button shows the parameter's memory texts while
@@ -95,9 +85,8 @@ public:
 
 private:
     TControl &m_control;
+    TBoundSource<TKivoParam> &m_bound;
     TSignalSettings &m_signal;
-    std::unique_ptr<TKivoParam> m_source;
-    TDataLink m_link;
     qint32 m_numericType = Gauges::ntDecimal;
     float m_scale = 1.0f;
     qint32 m_offset = 0;
@@ -105,52 +94,27 @@ private:
     Gauges::LimitColors m_colors{};
 };
 
-// The published properties of a binding, in the order the instruments publish them:
+// The parameter's address as the instruments publish it (KivoBus, StationAddress, ParameterNr,
+// CommType for the instruments that write, MemoryType, GroupAddress, ParamMaskStr, MainAddress,
+// MainMemType), given the instrument's bindingProperties:
 //
-//   bindingAddress(b, &T::binding);        // KivoBus .. MainMemType (CommType with commType)
-//   bindingMapping(b, &T::binding);        // NumericType, Scale, Offset (+ Decimals)
-//   bindingColors(b, &T::binding, limits); // SilentColor (+ MaxColor, MinColor, MaxVal, MinVal)
-//
-// T::binding is a const member function returning InstrumentBinding &.
-template<class T, class Base, class Get>
-void bindingAddress(ClassBuilder<T, Base> &b, Get get, bool commType)
+//   instrumentAddress(bindingProperties(b, &T::m_bound), false);
+template<class Bound> void instrumentAddress(const Bound &bound, bool commType)
 {
-    b.component(
-        "KivoBus", [get](const T &c) { return (c.*get)().KivoBus(); },
-        [get](T &c, TComponent *component) {
-            (c.*get)().SetKivoBus(InstrumentBinding::busComponent(component));
-        });
-    b.integer(
-        "StationAddress", [get](const T &c) { return (c.*get)().source().StationAddress(); },
-        [get](T &c, qint64 v) { (c.*get)().source().SetStationAddress(quint16(v)); }, 1);
-    b.integer(
-        "ParameterNr", [get](const T &c) { return (c.*get)().source().ParameterNr(); },
-        [get](T &c, qint64 v) { (c.*get)().source().SetParameterNr(quint16(v)); }, 1);
-    if (commType) {
-        b.enumeration(
-            "CommType", commTypeEnum(),
-            [get](const T &c) { return (c.*get)().source().CommType(); },
-            [get](T &c, qint64 v) { (c.*get)().source().SetCommType(TKvCommType(v)); },
-            ctReadWrite);
-    }
-    b.enumeration(
-        "MemoryType", memoryTypeEnum(),
-        [get](const T &c) { return (c.*get)().source().MemoryType(); },
-        [get](T &c, qint64 v) { (c.*get)().source().SetMemoryType(TKvMemoryType(v)); }, mtRam);
-    b.integer(
-        "GroupAddress", [get](const T &c) { return (c.*get)().source().GroupAddress(); },
-        [get](T &c, qint64 v) { (c.*get)().source().SetGroupAddress(quint16(v)); }, 0);
-    b.string(
-        "ParamMaskStr", [get](const T &c) { return (c.*get)().ParamMaskStr(); },
-        [get](T &c, const QString &v) { (c.*get)().SetParamMaskStr(v); });
-    b.boolean(
-        "MainAddress", [get](const T &c) { return (c.*get)().source().MainAddress(); },
-        [get](T &c, qint64 v) { (c.*get)().source().SetMainAddress(v != 0); }, false);
-    b.boolean(
-        "MainMemType", [get](const T &c) { return (c.*get)().source().MainMemType(); },
-        [get](T &c, qint64 v) { (c.*get)().source().SetMainMemType(v != 0); }, false);
+    bound.kivoBus().stationAddress().parameterNr();
+    if (commType)
+        bound.commType();
+    bound.memoryType().groupAddress().paramMaskStr().mainAddress().mainMemType();
 }
 
+// The properties of the value mapping and the colours, in the order the instruments publish
+// them after the parameter's address:
+//
+//   bindingMapping(b, &T::binding, decimals);   // NumericType, Scale, Offset (+ Decimals)
+//   bindingColors(b, &T::binding, limits);      // SilentColor (+ MaxColor, MinColor, MaxVal,
+//   MinVal)
+//
+// T::binding is a const member function returning InstrumentBinding &.
 template<class T, class Base, class Get>
 void bindingMapping(ClassBuilder<T, Base> &b, Get get, bool decimals)
 {

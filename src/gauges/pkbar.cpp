@@ -43,7 +43,7 @@ const ClassInfo &TPKBar::staticClassInfo()
         b.publish("Align");
         b.object("BarSettings", &C::BarSettings);
         b.object("BevelOuter", &C::BevelOuter);
-        bindingAddress(b, &C::binding, false);
+        instrumentAddress(bindingProperties(b, &C::m_bound), false);
         bindingMapping(b, &C::binding, true);
         bindingColors(b, &C::binding, true);
         b.publishNoDefault("ShowHint");
@@ -56,7 +56,7 @@ const ClassInfo &TPKBar::staticClassInfo()
 TPKBar::TPKBar()
     : m_bar(std::make_unique<TBarSettings>())
     , m_bevelOuter(std::make_unique<TPKBevel>())
-    , m_binding(std::make_unique<InstrumentBinding>(*this, *SignalSettings()))
+    , m_binding(std::make_unique<InstrumentBinding>(*this, m_bound, *SignalSettings()))
 {
     SetBounds(Left(), Top(), 164, 28);
     m_bar->SetminWidth(25);
@@ -131,7 +131,7 @@ const ClassInfo &TPKCustomBar::staticClassInfo()
         b.object("BevelOuter", &C::BevelOuter);
         b.object("BevelValue", &C::BevelValue);
         b.set("Options", barOptionsEnum(), &C::Options, &C::SetOptions);
-        bindingAddress(b, &C::binding, false);
+        instrumentAddress(bindingProperties(b, &C::m_bound), false);
         bindingMapping(b, &C::binding, true);
         bindingColors(b, &C::binding, true);
         b.publishNoDefault("ShowHint");
@@ -148,7 +148,7 @@ TPKCustomBar::TPKCustomBar(bool vertical)
     , m_bevelInner(std::make_unique<TPKBevel>())
     , m_bevelOuter(std::make_unique<TPKBevel>())
     , m_bevelValue(std::make_unique<TPKBevel>())
-    , m_binding(std::make_unique<InstrumentBinding>(*this, *SignalSettings()))
+    , m_binding(std::make_unique<InstrumentBinding>(*this, m_bound, *SignalSettings()))
     , m_options(bit(opValue) | bit(opName1) | bit(opName2) | bit(opOverflow) | bit(opUnit))
 {
     if (vertical) {

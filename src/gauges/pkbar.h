@@ -32,6 +32,8 @@ protected:
 private:
     void paintBar(QPainter &painter);
 
+    // The parameter: owned with its data link, published as the instrument's address.
+    TBoundSource<TKivoParam> m_bound{this};
     std::unique_ptr<TBarSettings> m_bar;
     std::unique_ptr<TPKBevel> m_bevelOuter;
     std::unique_ptr<InstrumentBinding> m_binding;
@@ -93,6 +95,8 @@ private:
     void paintMarks(QPainter &painter);
     void showMarks(TColor low, TColor high);
 
+    // The parameter: owned with its data link, published as the instrument's address.
+    TBoundSource<TKivoParam> m_bound{this};
     bool m_vertical;
     std::unique_ptr<TFont> m_fontValue;
     std::unique_ptr<TBarSettings> m_bar;

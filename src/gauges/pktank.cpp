@@ -13,7 +13,7 @@ const ClassInfo &TPKTank::staticClassInfo()
     static const ClassInfo info = [] {
         ClassBuilder<C, TGaAnalogGControl3> b("TPKTank");
         b.object("TankSettings", &C::TankSettings);
-        bindingAddress(b, &C::binding, false);
+        instrumentAddress(bindingProperties(b, &C::m_bound), false);
         bindingMapping(b, &C::binding, false);
         bindingColors(b, &C::binding, true);
         b.publishNoDefault("ShowHint");
@@ -24,7 +24,7 @@ const ClassInfo &TPKTank::staticClassInfo()
 
 TPKTank::TPKTank()
     : m_tank(std::make_unique<TTankSettings>())
-    , m_binding(std::make_unique<InstrumentBinding>(*this, *SignalSettings()))
+    , m_binding(std::make_unique<InstrumentBinding>(*this, m_bound, *SignalSettings()))
 {
     SetBounds(Left(), Top(), 164, 81);
     m_binding->limits = true;

@@ -32,6 +32,8 @@ private:
     // one.
     void paintLevel(QPainter &painter, const QRect &rows);
 
+    // The parameter: owned with its data link, published as the instrument's address.
+    TBoundSource<TKivoParam> m_bound{this};
     std::unique_ptr<TTankSettings> m_tank;
     std::unique_ptr<InstrumentBinding> m_binding;
     Gauges::TankShape m_shape;

@@ -29,7 +29,7 @@ const ClassInfo &TPKValue::staticClassInfo()
         b.object("BevelOuter", &C::BevelOuter);
         b.object("BevelValue", &C::BevelValue);
         b.set("Options", valueOptionEnum(), &C::Options, &C::SetOptions);
-        bindingAddress(b, &C::binding, false);
+        instrumentAddress(bindingProperties(b, &C::m_bound), false);
         bindingMapping(b, &C::binding, true);
         bindingColors(b, &C::binding, true);
         b.publishNoDefault("ShowHint");
@@ -44,7 +44,7 @@ TPKValue::TPKValue()
     , m_bevelInner(std::make_unique<TPKBevel>())
     , m_bevelOuter(std::make_unique<TPKBevel>())
     , m_bevelValue(std::make_unique<TPKBevel>())
-    , m_binding(std::make_unique<InstrumentBinding>(*this, *SignalSettings()))
+    , m_binding(std::make_unique<InstrumentBinding>(*this, m_bound, *SignalSettings()))
     , m_options(bit(opName1) | bit(opName2) | bit(opUnit))
 {
     SetBounds(Left(), Top(), 63, 46);

@@ -49,6 +49,8 @@ private:
     bool has(Option option) const { return m_options & (qint64(1) << option); }
     void paintValue(QPainter &painter);
 
+    // The parameter: owned with its data link, published as the instrument's address.
+    TBoundSource<TKivoParam> m_bound{this};
     std::unique_ptr<TFont> m_fontValue;
     std::unique_ptr<TPKBevel> m_bevelInner;
     std::unique_ptr<TPKBevel> m_bevelOuter;

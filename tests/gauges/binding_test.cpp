@@ -2,10 +2,10 @@
 // the address hint and the mouse.
 
 #include "bus/kivobus.h"
+#include "gaugepage.h"
 #include "gauges/pkbar.h"
 #include "gauges/pktank.h"
 #include "gauges/pkvalue.h"
-#include "instrumentpage.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,34 +21,34 @@ const char *const Plant = R"({ "modules": [
 
 TEST(InstrumentBinding, ValueMappingSignedAndMasked)
 {
-    InstrumentPage page(Plant);
-    ASSERT_TRUE(page.load("  object Supply: TPKValue\n"
-                          "    KivoBus = KivoBus1\n"
-                          "    ParameterNr = 10\n"
-                          "    NumericType = ntDecimal\n"
-                          "    Scale = 0.1\n"
-                          "    Decimals = 1\n"
-                          "  end\n"
-                          "  object Signed: TPKValue\n"
-                          "    KivoBus = KivoBus1\n"
-                          "    ParameterNr = 11\n"
-                          "    NumericType = ntSignedDecimal\n"
-                          "    Scale = 1\n"
-                          "  end\n"
-                          "  object Unsigned: TPKValue\n"
-                          "    KivoBus = KivoBus1\n"
-                          "    ParameterNr = 11\n"
-                          "    NumericType = ntDecimal\n"
-                          "    Scale = 1\n"
-                          "  end\n"
-                          "  object Field: TPKValue\n"
-                          "    KivoBus = KivoBus1\n"
-                          "    ParameterNr = 12\n"
-                          "    ParamMaskStr = '00F0'\n"
-                          "    NumericType = ntDecimal\n"
-                          "    Scale = 10\n"
-                          "    Offset = 2\n"
-                          "  end\n"))
+    LivePage page(Plant);
+    ASSERT_TRUE(loadInstruments(page, "  object Supply: TPKValue\n"
+                                      "    KivoBus = KivoBus1\n"
+                                      "    ParameterNr = 10\n"
+                                      "    NumericType = ntDecimal\n"
+                                      "    Scale = 0.1\n"
+                                      "    Decimals = 1\n"
+                                      "  end\n"
+                                      "  object Signed: TPKValue\n"
+                                      "    KivoBus = KivoBus1\n"
+                                      "    ParameterNr = 11\n"
+                                      "    NumericType = ntSignedDecimal\n"
+                                      "    Scale = 1\n"
+                                      "  end\n"
+                                      "  object Unsigned: TPKValue\n"
+                                      "    KivoBus = KivoBus1\n"
+                                      "    ParameterNr = 11\n"
+                                      "    NumericType = ntDecimal\n"
+                                      "    Scale = 1\n"
+                                      "  end\n"
+                                      "  object Field: TPKValue\n"
+                                      "    KivoBus = KivoBus1\n"
+                                      "    ParameterNr = 12\n"
+                                      "    ParamMaskStr = '00F0'\n"
+                                      "    NumericType = ntDecimal\n"
+                                      "    Scale = 10\n"
+                                      "    Offset = 2\n"
+                                      "  end\n"))
         << page.readErrors.join(u'\n').toStdString();
     page.settle();
     EXPECT_EQ(page.find<TPKValue>("Supply")->ValueText(), QStringLiteral("70.0"));
@@ -92,11 +92,11 @@ TEST(InstrumentBinding, ScaleAndOffsetRefuseValuesAboveTheMaximum)
     }
 
     // While a page is read the reader reports it and goes on.
-    InstrumentPage page(Plant);
-    EXPECT_FALSE(page.load("  object Bar: TPKBar\n"
-                           "    Scale = 16\n"
-                           "    MaxVal = 5\n"
-                           "  end\n"));
+    LivePage page(Plant);
+    EXPECT_FALSE(loadInstruments(page, "  object Bar: TPKBar\n"
+                                       "    Scale = 16\n"
+                                       "    MaxVal = 5\n"
+                                       "  end\n"));
     ASSERT_EQ(page.readErrors.size(), 1);
     EXPECT_TRUE(page.readErrors.first().endsWith(QStringLiteral("Value above max value!")));
     EXPECT_EQ(page.find<TPKBar>("Bar")->binding().MaxVal(), 5.0f);
@@ -104,39 +104,39 @@ TEST(InstrumentBinding, ScaleAndOffsetRefuseValuesAboveTheMaximum)
 
 TEST(InstrumentBinding, LimitAndSilentColours)
 {
-    InstrumentPage page(Plant);
-    ASSERT_TRUE(page.load("  object AtMax: TPKBar\n"
-                          "    KivoBus = KivoBus1\n"
-                          "    ParameterNr = 13\n"
-                          "    MaxColor = clYellow\n"
-                          "    MinColor = clAqua\n"
-                          "    MaxVal = 75\n"
-                          "    MinVal = 65\n"
-                          "  end\n"
-                          "  object Above: TPKTank\n"
-                          "    KivoBus = KivoBus1\n"
-                          "    ParameterNr = 13\n"
-                          "    MaxColor = clYellow\n"
-                          "    MinColor = clAqua\n"
-                          "    MaxVal = 74\n"
-                          "    MinVal = 65\n"
-                          "  end\n"
-                          "  object Below: TPKHBar\n"
-                          "    KivoBus = KivoBus1\n"
-                          "    ParameterNr = 13\n"
-                          "    MaxColor = clYellow\n"
-                          "    MinColor = clAqua\n"
-                          "    MaxVal = 90\n"
-                          "    MinVal = 80\n"
-                          "  end\n"
-                          "  object NoLimits: TPKValue\n"
-                          "    KivoBus = KivoBus1\n"
-                          "    ParameterNr = 13\n"
-                          "    MaxColor = clYellow\n"
-                          "    MinColor = clAqua\n"
-                          "    MaxVal = 10\n"
-                          "    MinVal = 10\n"
-                          "  end\n"))
+    LivePage page(Plant);
+    ASSERT_TRUE(loadInstruments(page, "  object AtMax: TPKBar\n"
+                                      "    KivoBus = KivoBus1\n"
+                                      "    ParameterNr = 13\n"
+                                      "    MaxColor = clYellow\n"
+                                      "    MinColor = clAqua\n"
+                                      "    MaxVal = 75\n"
+                                      "    MinVal = 65\n"
+                                      "  end\n"
+                                      "  object Above: TPKTank\n"
+                                      "    KivoBus = KivoBus1\n"
+                                      "    ParameterNr = 13\n"
+                                      "    MaxColor = clYellow\n"
+                                      "    MinColor = clAqua\n"
+                                      "    MaxVal = 74\n"
+                                      "    MinVal = 65\n"
+                                      "  end\n"
+                                      "  object Below: TPKHBar\n"
+                                      "    KivoBus = KivoBus1\n"
+                                      "    ParameterNr = 13\n"
+                                      "    MaxColor = clYellow\n"
+                                      "    MinColor = clAqua\n"
+                                      "    MaxVal = 90\n"
+                                      "    MinVal = 80\n"
+                                      "  end\n"
+                                      "  object NoLimits: TPKValue\n"
+                                      "    KivoBus = KivoBus1\n"
+                                      "    ParameterNr = 13\n"
+                                      "    MaxColor = clYellow\n"
+                                      "    MinColor = clAqua\n"
+                                      "    MaxVal = 10\n"
+                                      "    MinVal = 10\n"
+                                      "  end\n"))
         << page.readErrors.join(u'\n').toStdString();
     page.settle();
     auto *atMax = page.find<TPKBar>("AtMax");
@@ -171,23 +171,23 @@ TEST(InstrumentBinding, LimitAndSilentColours)
 
 TEST(InstrumentBinding, AddressHintAndMemoryTexts)
 {
-    InstrumentPage page(Plant);
-    ASSERT_TRUE(page.load("  object Auto: TPKValue\n"
-                          "    KivoBus = KivoBus1\n"
-                          "    ParameterNr = 10\n"
-                          "  end\n"
-                          "  object Given: TPKBar\n"
-                          "    Hint = 'Supply'\n"
-                          "    KivoBus = KivoBus1\n"
-                          "    ParameterNr = 10\n"
-                          "  end\n"));
+    LivePage page(Plant);
+    ASSERT_TRUE(loadInstruments(page, "  object Auto: TPKValue\n"
+                                      "    KivoBus = KivoBus1\n"
+                                      "    ParameterNr = 10\n"
+                                      "  end\n"
+                                      "  object Given: TPKBar\n"
+                                      "    Hint = 'Supply'\n"
+                                      "    KivoBus = KivoBus1\n"
+                                      "    ParameterNr = 10\n"
+                                      "  end\n"));
     page.settle();
     auto *automatic = page.find<TPKValue>("Auto");
     EXPECT_EQ(automatic->Hint(), QStringLiteral("Address: R 0.1.10 ($ 0.1.A)"));
     EXPECT_EQ(page.find<TPKBar>("Given")->Hint(), QStringLiteral("Supply"));
 
     // Holding the right button shows the memory texts; releasing it brings the address back.
-    page.form->show();
+    page.form<TKIVOForm>()->show();
     QTest::mousePress(automatic, Qt::RightButton);
     EXPECT_EQ(automatic->Hint(), QStringLiteral("Supply temperature\r\n0.1 degrees C"));
     QTest::mouseRelease(automatic, Qt::RightButton);

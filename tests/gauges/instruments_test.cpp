@@ -1,13 +1,13 @@
 // The value display, the bars and the tank on their own: constructor values, sizing, the
 // picture, the blinking overflow marks.
 
+#include "gaugepage.h"
 #include "gauges/flashservice.h"
 #include "gauges/gaugeenums.h"
 #include "gauges/gaugepaint.h"
 #include "gauges/pkbar.h"
 #include "gauges/pktank.h"
 #include "gauges/pkvalue.h"
-#include "instrumentpage.h"
 #include "page/classinfo.h"
 
 #include <QPainter>
@@ -81,7 +81,7 @@ TEST(Instruments, ConstructorValues)
         EXPECT_EQ(b->MinColor(), clLime);
         EXPECT_EQ(b->SilentColor(), clRed);
         EXPECT_EQ(b->Scale(), 1.0f);
-        EXPECT_EQ(b->ParamMaskStr(), QString());
+        EXPECT_EQ(b->source().GetParamMaskStr(), QString());
     }
     EXPECT_TRUE(value.ShowHint() && tank.ShowHint());
 
@@ -165,19 +165,20 @@ TEST(Instruments, PublishedPropertiesInOrder)
 
 TEST(Instruments, ValueDisplaySizesItselfToItsContent)
 {
-    InstrumentPage page(R"({ "modules": [] })");
-    ASSERT_TRUE(page.load("  object Shown: TPKValue\n"
-                          "    Left = 10\n"
-                          "    Top = 20\n"
-                          "    Width = 300\n"
-                          "    Height = 300\n"
-                          "    Options = [opBevelInner, opBevelOuter, opName1, opName2, opUnit]\n"
-                          "  end\n"
-                          "  object Bare: TPKValue\n"
-                          "    Width = 300\n"
-                          "    Height = 300\n"
-                          "    Options = []\n"
-                          "  end\n"))
+    LivePage page(R"({ "modules": [] })");
+    ASSERT_TRUE(loadInstruments(
+        page, "  object Shown: TPKValue\n"
+              "    Left = 10\n"
+              "    Top = 20\n"
+              "    Width = 300\n"
+              "    Height = 300\n"
+              "    Options = [opBevelInner, opBevelOuter, opName1, opName2, opUnit]\n"
+              "  end\n"
+              "  object Bare: TPKValue\n"
+              "    Width = 300\n"
+              "    Height = 300\n"
+              "    Options = []\n"
+              "  end\n"))
         << page.readErrors.join(u'\n').toStdString();
     auto *shown = page.find<TPKValue>("Shown");
     auto *bare = page.find<TPKValue>("Bare");
@@ -215,15 +216,15 @@ TEST(Instruments, ValueDisplaySizesItselfToItsContent)
 
 TEST(Instruments, PlainBarGrowsButNeverShrinks)
 {
-    InstrumentPage page(R"({ "modules": [] })");
-    ASSERT_TRUE(page.load("  object Small: TPKBar\n"
-                          "    Width = 10\n"
-                          "    Height = 10\n"
-                          "  end\n"
-                          "  object Large: TPKBar\n"
-                          "    Width = 300\n"
-                          "    Height = 60\n"
-                          "  end\n"));
+    LivePage page(R"({ "modules": [] })");
+    ASSERT_TRUE(loadInstruments(page, "  object Small: TPKBar\n"
+                                      "    Width = 10\n"
+                                      "    Height = 10\n"
+                                      "  end\n"
+                                      "  object Large: TPKBar\n"
+                                      "    Width = 300\n"
+                                      "    Height = 60\n"
+                                      "  end\n"));
     auto *small = page.find<TPKBar>("Small");
     // 2 x outer inset (7) + minWidth 25; 2 x bar bevel inset (1) + 2 x 7 + minHeight 12.
     EXPECT_EQ(QSize(small->Width(), small->Height()), QSize(39, 28));
@@ -234,14 +235,14 @@ TEST(Instruments, PlainBarGrowsButNeverShrinks)
 
 TEST(Instruments, BevelLineOmittedByThePageIsTheConstructors)
 {
-    InstrumentPage page(R"({ "modules": [] })");
-    ASSERT_TRUE(page.load("  object Bar: TPKBar\n"
-                          "    BevelOuter.Spacing = 3\n"
-                          "  end\n"
-                          "  object Value: TPKValue\n"
-                          "    BevelOuter.Spacing = 3\n"
-                          "    Options = [opBevelOuter]\n"
-                          "  end\n"));
+    LivePage page(R"({ "modules": [] })");
+    ASSERT_TRUE(loadInstruments(page, "  object Bar: TPKBar\n"
+                                      "    BevelOuter.Spacing = 3\n"
+                                      "  end\n"
+                                      "  object Value: TPKValue\n"
+                                      "    BevelOuter.Spacing = 3\n"
+                                      "    Options = [opBevelOuter]\n"
+                                      "  end\n"));
     EXPECT_EQ(page.find<TPKBar>("Bar")->BevelOuter()->BevelLine(), blNone);
     EXPECT_EQ(page.find<TPKValue>("Value")->BevelOuter()->BevelLine(), blOuter);
 }
@@ -397,19 +398,47 @@ TEST(Instruments, TankShapesAndOutline)
     EXPECT_EQ(tank.TankSettings()->CraterWidth(), 20);
 }
 
+namespace {
+
+// A page form that records which of its methods an instrument ran, with their arguments.
+class RecordingForm : public TComponent
+{
+    PAGE_CLASS
+
+public:
+    QList<QByteArray> calls;
+
+    void BarOverflow(TComponent *, qint32 &ppt)
+    {
+        calls.append("BarOverflow " + QByteArray::number(ppt));
+    }
+    void BarSector(TComponent *, bool &s1, bool &s2, bool &s3, bool &enter)
+    {
+        calls.append(QByteArray("BarSector ") + (s1 ? "1" : "") + (s2 ? "2" : "") +
+                     (s3 ? "3" : "") + (enter ? " enter" : " leave"));
+    }
+    void BarValue(TComponent *) { calls.append("BarValue"); }
+    void BarMinMax(TComponent *) { calls.append("BarMinMax"); }
+    void BarSettings(TComponent *) { calls.append("BarSettings"); }
+};
+
+const ClassInfo &RecordingForm::staticClassInfo()
+{
+    using C = RecordingForm;
+    static const ClassInfo info = ClassBuilder<C, TComponent>("RecordingForm")
+                                      .method("BarOverflow", &C::BarOverflow)
+                                      .method("BarSector", &C::BarSector)
+                                      .method("BarValue", &C::BarValue)
+                                      .method("BarMinMax", &C::BarMinMax)
+                                      .method("BarSettings", &C::BarSettings)
+                                      .build();
+    return info;
+}
+
+} // namespace
+
 TEST(Instruments, PageEventsOfTheValueModel)
 {
-    // A page form that records which of its methods the instrument called.
-    class RecordingForm : public TComponent
-    {
-    public:
-        QList<QByteArray> calls;
-        bool invokeMethod(QByteArrayView method, TComponent *) override
-        {
-            calls.append(method.toByteArray());
-            return true;
-        }
-    };
     RecordingForm form;
     auto *bar = new TPKHBar;
     form.InsertComponent(bar);
@@ -420,14 +449,15 @@ TEST(Instruments, PageEventsOfTheValueModel)
     bar->setEventMethod("OnSettingsChange", "BarSettings");
 
     bar->SetValue(150);
-    EXPECT_EQ(form.calls, QList<QByteArray>({"BarMinMax", "BarSector", "BarOverflow", "BarValue"}))
+    EXPECT_EQ(form.calls,
+              QList<QByteArray>({"BarMinMax", "BarSector 1 leave", "BarOverflow 1500", "BarValue"}))
         << "sector 1 left, the range left, once each";
     form.calls.clear();
     bar->SetValue(160);
     EXPECT_EQ(form.calls, QList<QByteArray>({"BarMinMax", "BarValue"}));
     form.calls.clear();
     bar->SetValue(50);
-    EXPECT_EQ(form.calls, QList<QByteArray>({"BarSector", "BarOverflow", "BarValue"}));
+    EXPECT_EQ(form.calls, QList<QByteArray>({"BarSector 2 enter", "BarOverflow 500", "BarValue"}));
     form.calls.clear();
     bar->SignalSettings()->SetValueUnit(QStringLiteral("bar"));
     EXPECT_EQ(form.calls, QList<QByteArray>({"BarSettings"}));

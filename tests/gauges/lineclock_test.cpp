@@ -1,33 +1,33 @@
 // The poly-line with its stored points, and the clock.
 
 #include "core/clock.h"
+#include "gaugepage.h"
 #include "gauges/flashservice.h"
 #include "gauges/pkclock.h"
 #include "gauges/pkline.h"
-#include "instrumentpage.h"
 #include "page/writer.h"
 
 #include <gtest/gtest.h>
 
 TEST(Line, StoredPointsAreReadBackAndTheBoundsFitThem)
 {
-    InstrumentPage page(R"({ "modules": [] })");
-    ASSERT_TRUE(page.load("  object Pipe: TLine\n"
-                          "    Left = 100\n"
-                          "    Top = 50\n"
-                          "    Width = 40\n"
-                          "    Height = 40\n"
-                          "    PointCount = 3\n"
-                          "    PointX = 100\n"
-                          "    PointY = 50\n"
-                          "    Points = (\n"
-                          "      10\n"
-                          "      20\n"
-                          "      50\n"
-                          "      30\n"
-                          "      20\n"
-                          "      80)\n"
-                          "  end\n"))
+    LivePage page(R"({ "modules": [] })");
+    ASSERT_TRUE(loadInstruments(page, "  object Pipe: TLine\n"
+                                      "    Left = 100\n"
+                                      "    Top = 50\n"
+                                      "    Width = 40\n"
+                                      "    Height = 40\n"
+                                      "    PointCount = 3\n"
+                                      "    PointX = 100\n"
+                                      "    PointY = 50\n"
+                                      "    Points = (\n"
+                                      "      10\n"
+                                      "      20\n"
+                                      "      50\n"
+                                      "      30\n"
+                                      "      20\n"
+                                      "      80)\n"
+                                      "  end\n"))
         << page.readErrors.join(u'\n').toStdString();
     auto *line = page.find<TLine>("Pipe");
     ASSERT_EQ(line->PointCount(), 3);
@@ -37,7 +37,7 @@ TEST(Line, StoredPointsAreReadBackAndTheBoundsFitThem)
     EXPECT_EQ(line->PointX(), 100 + 20 - 6 + 6 - 6);
 
     // Written back: the same points in the same form.
-    const QList<PropertyEntry> written = PageWriter::writeProperties(*line, *page.form);
+    const QList<PropertyEntry> written = PageWriter::writeProperties(*line, *page.root);
     const auto points = std::find_if(written.begin(), written.end(),
                                      [](const PropertyEntry &e) { return e.name == "Points"; });
     ASSERT_NE(points, written.end());
@@ -64,13 +64,13 @@ TEST(Line, PointCountRules)
 
 TEST(Line, PointsThatDoNotMatchTheCountAreReported)
 {
-    InstrumentPage page(R"({ "modules": [] })");
-    EXPECT_FALSE(page.load("  object Pipe: TLine\n"
-                           "    PointCount = 3\n"
-                           "    Points = (\n"
-                           "      1\n"
-                           "      2)\n"
-                           "  end\n"));
+    LivePage page(R"({ "modules": [] })");
+    EXPECT_FALSE(loadInstruments(page, "  object Pipe: TLine\n"
+                                       "    PointCount = 3\n"
+                                       "    Points = (\n"
+                                       "      1\n"
+                                       "      2)\n"
+                                       "  end\n"));
     ASSERT_EQ(page.readErrors.size(), 1);
     EXPECT_TRUE(page.readErrors.first().contains(QStringLiteral("Invalid property value")));
     EXPECT_EQ(page.find<TLine>("Pipe")->PointCount(), 3);

@@ -2,13 +2,13 @@
 // survives pkpage dump/build byte for byte, and renders on the simulated bus in the normal,
 // limit, silent and overflow states.
 
+#include "gaugepage.h"
 #include "gauges/gaflash.h"
 #include "gauges/pkbar.h"
 #include "gauges/pkclock.h"
 #include "gauges/pkline.h"
 #include "gauges/pktank.h"
 #include "gauges/pkvalue.h"
-#include "instrumentpage.h"
 #include "page/streamformat.h"
 #include "page/textform.h"
 #include "page/writer.h"
@@ -80,8 +80,8 @@ QByteArray readAll(const QString &path)
 
 TEST(InstrumentsPage, LoadsWithEveryClassAndIsStoredAsItWasRead)
 {
-    InstrumentPage page(R"({ "modules": [] })");
-    ASSERT_TRUE(page.loadPage(pageText())) << page.readErrors.join(u'\n').toStdString();
+    LivePage page(R"({ "modules": [] })");
+    ASSERT_TRUE(page.load(pageText())) << page.readErrors.join(u'\n').toStdString();
     EXPECT_TRUE(page.find<TPKValue>("SupplyValue"));
     EXPECT_TRUE(page.find<TPKBar>("SupplyBar"));
     EXPECT_TRUE(page.find<TPKHBar>("LevelBar"));
@@ -92,7 +92,7 @@ TEST(InstrumentsPage, LoadsWithEveryClassAndIsStoredAsItWasRead)
     EXPECT_TRUE(page.find<TGaFlash>("Flash"));
 
     ObjectRecord stored = TextForm::fromText(pageText());
-    ObjectRecord written = PageWriter::writeRoot(*page.form);
+    ObjectRecord written = PageWriter::writeRoot(*page.root);
     dropSizes(stored);
     dropSizes(written);
     EXPECT_EQ(TextForm::toText(written).toStdString(), TextForm::toText(stored).toStdString());
@@ -128,7 +128,7 @@ class InstrumentsRender : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(layout.loadPage(pageText()));
+        ASSERT_TRUE(layout.load(pageText()));
         page = dir.filePath(QStringLiteral("instruments.dff"));
         ASSERT_EQ(
             pkpage({QStringLiteral("build"), testDataPath(QStringLiteral("pages/instruments.txt")),
@@ -180,7 +180,7 @@ protected:
 
     static qint32 colour(const QImage &image, QPoint p) { return pageColorAt(image, p.x(), p.y()); }
 
-    InstrumentPage layout{R"({ "modules": [] })"};
+    LivePage layout{R"({ "modules": [] })"};
     QTemporaryDir dir;
     QString page;
 };

@@ -1,9 +1,9 @@
 // The bevel painters, probed pixel by pixel.
 
+#include "gaugepage.h"
 #include "gauges/gaugeenums.h"
 #include "gauges/gaugepaint.h"
 #include "gauges/pkbevel.h"
-#include "instrumentpage.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
