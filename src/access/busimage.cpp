@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSaveFile>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -235,6 +236,173 @@ SimulatedModule readModule(const QJsonValue &value, const QString &where)
     return module;
 }
 
+bool flagIn(const QJsonObject &object, const char *key, bool fallback, const QString &where)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined())
+        return fallback;
+    if (!value.isBool())
+        fail(where + QLatin1Char('.') + QLatin1String(key),
+             QStringLiteral("true or false is expected"));
+    return value.toBool();
+}
+
+const std::pair<const char *, SimulatedModemSetup::DialAnswer> dialAnswers[] = {
+    {"connect", SimulatedModemSetup::DialAnswer::Connect},
+    {"busy", SimulatedModemSetup::DialAnswer::Busy},
+    {"no carrier", SimulatedModemSetup::DialAnswer::NoCarrier},
+    {"silence", SimulatedModemSetup::DialAnswer::Silence},
+};
+
+SimulatedModemSetup readModem(const QJsonValue &value, const QString &where)
+{
+    if (!value.isObject())
+        fail(where, QStringLiteral("an object is expected"));
+    const QJsonObject json = value.toObject();
+    refuseUnknownKeys(json,
+                      {QStringLiteral("responds"), QStringLiteral("dial"), QStringLiteral("echo"),
+                       QStringLiteral("rate"), QStringLiteral("keepsRate"), QStringLiteral("delay"),
+                       QStringLiteral("dialDelay"), QStringLiteral("identity"),
+                       QStringLiteral("device")},
+                      where);
+    SimulatedModemSetup setup;
+    setup.responds = flagIn(json, "responds", setup.responds, where);
+    setup.echo = flagIn(json, "echo", setup.echo, where);
+    setup.keepsRate = flagIn(json, "keepsRate", setup.keepsRate, where);
+    if (json.contains(QLatin1String("dial"))) {
+        const QString dial = json.value(QLatin1String("dial")).toString();
+        const auto known =
+            std::find_if(std::begin(dialAnswers), std::end(dialAnswers),
+                         [&](const auto &entry) { return dial == QLatin1String(entry.first); });
+        if (known == std::end(dialAnswers))
+            fail(
+                where + QLatin1String(".dial"),
+                QStringLiteral("\"connect\", \"busy\", \"no carrier\" or \"silence\" is expected"));
+        setup.dial = known->second;
+    }
+    if (json.contains(QLatin1String("rate")))
+        setup.rate = static_cast<qint32>(integerIn(json.value(QLatin1String("rate")), 0, 115200,
+                                                   where + QLatin1String(".rate")));
+    if (json.contains(QLatin1String("delay")))
+        setup.delay = static_cast<qint32>(integerIn(json.value(QLatin1String("delay")), 0,
+                                                    3600 * 1000, where + QLatin1String(".delay")));
+    if (json.contains(QLatin1String("dialDelay")))
+        setup.dialDelay =
+            static_cast<qint32>(integerIn(json.value(QLatin1String("dialDelay")), 0, 3600 * 1000,
+                                          where + QLatin1String(".dialDelay")));
+    if (json.contains(QLatin1String("identity")))
+        setup.identity =
+            bytesOf(json.value(QLatin1String("identity")), where + QLatin1String(".identity"));
+    if (json.contains(QLatin1String("device"))) {
+        setup.device = json.value(QLatin1String("device")).toString();
+        if (setup.device.isEmpty())
+            fail(where + QLatin1String(".device"), QStringLiteral("a device path is expected"));
+    }
+    return setup;
+}
+
+QByteArray modemPortName(const QString &text, const QString &where)
+{
+    const QByteArray name = text.toUpper().toLatin1();
+    const bool serial =
+        name.size() == 4 && name.startsWith("COM") && name[3] >= '1' && name[3] <= '9';
+    if (!serial)
+        fail(where, QStringLiteral("\"%1\" is not a serial port (COM1 to COM9)").arg(text));
+    return name;
+}
+
+QJsonValue valueJson(const SimulatedValue &value)
+{
+    if (value.wave == SimulatedValue::Wave::Constant)
+        return qint64(quint16(value.min));
+    const char *name = value.wave == SimulatedValue::Wave::Ramp   ? "ramp"
+                       : value.wave == SimulatedValue::Wave::Sine ? "sine"
+                                                                  : "square";
+    return QJsonObject{{QStringLiteral("wave"), QLatin1String(name)},
+                       {QStringLiteral("min"), value.min},
+                       {QStringLiteral("max"), value.max},
+                       {QStringLiteral("period"), value.period}};
+}
+
+QJsonObject memoryJson(const QMap<quint16, SimulatedValue> &memory)
+{
+    QJsonObject json;
+    for (auto it = memory.cbegin(); it != memory.cend(); ++it)
+        json.insert(QString::number(it.key()), valueJson(it.value()));
+    return json;
+}
+
+QJsonValue telegramsJson(const SimulatedTelegrams &telegrams)
+{
+    QJsonArray list;
+    for (const QByteArray &telegram : telegrams.telegrams)
+        list.append(QString::fromLatin1(telegram.toHex()));
+    return list;
+}
+
+QJsonObject moduleJson(const SimulatedModule &module)
+{
+    QJsonObject json{{QStringLiteral("group"), module.group},
+                     {QStringLiteral("station"), module.station}};
+    if (!module.enquiry.isEmpty())
+        json.insert(QStringLiteral("enquiry"), QString::fromLatin1(module.enquiry));
+    if (!module.ram.isEmpty())
+        json.insert(QStringLiteral("ram"), memoryJson(module.ram));
+    if (!module.eeprom.isEmpty())
+        json.insert(QStringLiteral("eeprom"), memoryJson(module.eeprom));
+    if (!module.memText.isEmpty()) {
+        QJsonObject texts;
+        for (auto it = module.memText.cbegin(); it != module.memText.cend(); ++it)
+            texts.insert(QString::number(it.key()),
+                         QJsonArray{QString::fromLatin1(it.value().first),
+                                    QString::fromLatin1(it.value().second)});
+        json.insert(QStringLiteral("memtext"), texts);
+    }
+    if (!module.text.isEmpty())
+        json.insert(QStringLiteral("text"), QString::fromLatin1(module.text));
+    if (module.meter820 || module.meter840) {
+        QJsonObject meter;
+        const SimulatedTelegrams &any = module.meter820 ? *module.meter820 : *module.meter840;
+        meter.insert(QStringLiteral("step"), any.step);
+        if (module.meter820)
+            meter.insert(QStringLiteral("820hex"), telegramsJson(*module.meter820));
+        if (module.meter840)
+            meter.insert(QStringLiteral("840hex"), telegramsJson(*module.meter840));
+        json.insert(QStringLiteral("heatmeter"), meter);
+    }
+    if (module.silent)
+        json.insert(QStringLiteral("silent"), true);
+    return json;
+}
+
+QJsonObject modemJson(const SimulatedModemSetup &setup)
+{
+    const SimulatedModemSetup standard;
+    QJsonObject json;
+    if (setup.responds != standard.responds)
+        json.insert(QStringLiteral("responds"), setup.responds);
+    if (setup.dial != standard.dial) {
+        const auto *entry = std::find_if(std::begin(dialAnswers), std::end(dialAnswers),
+                                         [&](const auto &e) { return e.second == setup.dial; });
+        json.insert(QStringLiteral("dial"), QLatin1String(entry->first));
+    }
+    if (setup.echo != standard.echo)
+        json.insert(QStringLiteral("echo"), setup.echo);
+    if (setup.rate != standard.rate)
+        json.insert(QStringLiteral("rate"), setup.rate);
+    if (setup.keepsRate != standard.keepsRate)
+        json.insert(QStringLiteral("keepsRate"), setup.keepsRate);
+    if (setup.delay != standard.delay)
+        json.insert(QStringLiteral("delay"), setup.delay);
+    if (setup.dialDelay != standard.dialDelay)
+        json.insert(QStringLiteral("dialDelay"), setup.dialDelay);
+    if (setup.identity != standard.identity)
+        json.insert(QStringLiteral("identity"), QString::fromLatin1(setup.identity));
+    if (!setup.device.isEmpty())
+        json.insert(QStringLiteral("device"), setup.device);
+    return json;
+}
+
 } // namespace
 
 SimulatedValue SimulatedValue::constant(quint16 value)
@@ -282,8 +450,9 @@ QByteArray SimulatedTelegrams::at(qint64 tickMs) const
 std::optional<BusImage> BusImage::fromJson(const QJsonObject &json, QString *errorText)
 {
     try {
-        refuseUnknownKeys(json, {QStringLiteral("modules"), QStringLiteral("timing")},
-                          QStringLiteral("image"));
+        refuseUnknownKeys(
+            json, {QStringLiteral("modules"), QStringLiteral("timing"), QStringLiteral("modems")},
+            QStringLiteral("image"));
         BusImage image;
         const QString timing = json.value(QLatin1String("timing")).toString(QStringLiteral("none"));
         if (timing == QLatin1String("bus"))
@@ -303,6 +472,18 @@ std::optional<BusImage> BusImage::fromJson(const QJsonObject &json, QString *err
                                 .arg(module.group)
                                 .arg(module.station));
             image.m_modules.insert(moduleKey(module.group, module.station), std::move(module));
+        }
+
+        const QJsonValue modems = json.value(QLatin1String("modems"));
+        if (!modems.isUndefined() && !modems.isObject())
+            fail(QStringLiteral("modems"), QStringLiteral("an object of port names is expected"));
+        const QJsonObject ports = modems.toObject();
+        for (auto it = ports.begin(); it != ports.end(); ++it) {
+            const QString where = QStringLiteral("modems[\"%1\"]").arg(it.key());
+            const QByteArray port = modemPortName(it.key(), where);
+            if (image.m_modems.contains(port))
+                fail(where, QStringLiteral("port %1 is listed twice").arg(QLatin1String(port)));
+            image.m_modems.insert(port, readModem(it.value(), where));
         }
         return image;
     } catch (const ImageError &e) {
@@ -355,4 +536,44 @@ SimulatedModule &BusImage::addModule(quint16 group, quint16 station)
     module.group = group;
     module.station = station;
     return module;
+}
+
+std::optional<SimulatedModemSetup> BusImage::modem(const QByteArray &portName) const
+{
+    const auto it = m_modems.constFind(portName.toUpper());
+    if (it == m_modems.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void BusImage::setModem(const QByteArray &portName, const SimulatedModemSetup &setup)
+{
+    m_modems.insert(portName.toUpper(), setup);
+}
+
+QJsonObject BusImage::toJson() const
+{
+    QJsonArray modules;
+    for (const SimulatedModule &module : m_modules)
+        modules.append(moduleJson(module));
+    QJsonObject json{{QStringLiteral("modules"), modules},
+                     {QStringLiteral("timing"),
+                      m_timing == Timing::Bus ? QStringLiteral("bus") : QStringLiteral("none")}};
+    if (!m_modems.isEmpty()) {
+        QJsonObject modems;
+        for (auto it = m_modems.cbegin(); it != m_modems.cend(); ++it)
+            modems.insert(QString::fromLatin1(it.key()), modemJson(it.value()));
+        json.insert(QStringLiteral("modems"), modems);
+    }
+    return json;
+}
+
+bool BusImage::toFile(const QString &path, QString *errorText) const
+{
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(QJsonDocument(toJson()).toJson()) >= 0 && file.commit();
+    if (!written && errorText)
+        *errorText = file.errorString();
+    return written;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access/simulatedmodem.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -95,8 +97,26 @@ struct SimulatedModule
 // byte 0x01 for 840) only for the types it has: an 840 meter leaves the 820 request unanswered,
 // as the meter-type detection of the displays expects.
 // "timing": "bus" makes transfers take the time of their characters at the port's bit rate;
-// "none" (the default) answers at once. Unknown keys are refused so that a typing error in an
-// image does not go unnoticed.
+// "none" (the default) answers at once.
+//
+// "modems" puts a dial-up modem on a serial port, with the remote bus behind it: the modules
+// answer on that port only while the modem is connected. Every key is optional:
+//
+//   "modems": { "COM2": { "responds": true,        // false: no modem answers at all
+//                         "dial": "connect",       // or "busy", "no carrier", "silence"
+//                         "echo": false,           // echo at power-up and after AT&F
+//                         "rate": 9600,            // understands only 9600 bit/s ...
+//                         "keepsRate": false,      // ... until AT&F, unless this is true
+//                         "delay": 0,              // milliseconds before each answer
+//                         "dialDelay": 0,          // milliseconds before the dial result
+//                         "identity": "MODEM 1",   // the answer to ATI0
+//                         "device": "/dev/ttyUSB0" } }
+//
+// With "device" the port's raw characters go to that serial device (a real modem) instead of
+// a simulated one; the modules behind it are still the image's. A port without an entry has a
+// simulated modem that is always ready and the bus directly on the port.
+//
+// Unknown keys are refused so that a typing error in an image does not go unnoticed.
 class BusImage
 {
 public:
@@ -111,6 +131,13 @@ public:
     static std::optional<BusImage> fromJson(const QJsonObject &json, QString *errorText = nullptr);
     static std::optional<BusImage> fromFile(const QString &path, QString *errorText = nullptr);
 
+    // The image as JSON, read back by fromJson to the same modules, values, modems and timing.
+    // Heat-meter telegrams are written in their hexadecimal form.
+    QJsonObject toJson() const;
+    // Writes toJson() to path (replacing it only once complete); false with *errorText on
+    // failure.
+    bool toFile(const QString &path, QString *errorText = nullptr) const;
+
     Timing timing() const { return m_timing; }
     void setTiming(Timing timing) { m_timing = timing; }
 
@@ -121,6 +148,10 @@ public:
     SimulatedModule &addModule(quint16 group, quint16 station);
     int moduleCount() const { return static_cast<int>(m_modules.size()); }
 
+    // The modem the image puts on a port ("COM1".."COM9", any case), or nothing.
+    std::optional<SimulatedModemSetup> modem(const QByteArray &portName) const;
+    void setModem(const QByteArray &portName, const SimulatedModemSetup &setup);
+
 private:
     static quint32 moduleKey(quint16 group, quint16 station)
     {
@@ -128,5 +159,6 @@ private:
     }
 
     QMap<quint32, SimulatedModule> m_modules;
+    QMap<QByteArray, SimulatedModemSetup> m_modems;
     Timing m_timing = Timing::None;
 };

@@ -737,6 +737,12 @@ void TKivoSystemType::KivoMemTextExDirekt(qint32 handle, quint16 group, quint16 
     text2.truncate(MaxStoredText);
 }
 
+void TKivoSystemType::SetModemDialogue(qint32 handle, bool active)
+{
+    if (TKivoPortType *port = handle < 0 ? nullptr : portOf(handle))
+        port->ModemDialogue = active;
+}
+
 qint32 TKivoSystemType::SendCharDirekt(qint32 handle, qint32 ch)
 {
     return m_driver.sendChar(handle, ch);
@@ -829,7 +835,9 @@ void TKivoSystemType::Handle()
     const auto index = std::size_t(std::max(CurIndex, 0));
     const quint64 generation = m_cursorGeneration;
 
-    switch (CurList) {
+    // A port busy with a modem dialogue is passed over: no list is worked on.
+    constexpr qint32 NoList = -1;
+    switch (port.ModemDialogue ? NoList : CurList) {
     case RamListKind:
         if (index < port.RamList.size())
             pollParam(Memory::Ram, handle, port.RamList[index].Key, port.RamList[index].Is32);

@@ -85,6 +85,8 @@ struct TKivoPortType
     QString ServerAddress;
     // The network client of a Net port; none otherwise.
     std::unique_ptr<BusDriver> Client;
+    // A modem dialogue runs on the port: polling leaves it alone.
+    bool ModemDialogue = false;
 };
 
 // The bus system: the open ports and their standing requests. Sources read standing requests
@@ -179,6 +181,9 @@ public:
     void KivoMemTextExDirekt(qint32 handle, quint16 group, quint16 station, quint16 param,
                              QByteArray &text1, QByteArray &text2, quint16 &error);
 
+    // Marks the port of handle as busy with a modem dialogue (or free again). Meanwhile Handle
+    // passes over its standing requests, whose characters would garble the dialogue.
+    void SetModemDialogue(qint32 handle, bool active);
     // Raw characters for the modem dialogue; always through the driver.
     qint32 SendCharDirekt(qint32 handle, qint32 ch);
     // Sends len bytes of data (negative: up to its first NUL).

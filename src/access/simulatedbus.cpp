@@ -114,13 +114,13 @@ void SimulatedBus::reportImageError(const QString &source, const QString &errorT
 SimulatedBus::Port *SimulatedBus::port(qint32 handle)
 {
     const auto it = m_ports.find(handle);
-    return it == m_ports.end() ? nullptr : &*it;
+    return it == m_ports.end() ? nullptr : &it->second;
 }
 
 const SimulatedModem *SimulatedBus::modem(qint32 handle) const
 {
-    const auto it = m_ports.constFind(handle);
-    return it == m_ports.cend() ? nullptr : &it->modem;
+    const auto it = m_ports.find(handle);
+    return it == m_ports.end() ? nullptr : &it->second.modem;
 }
 
 SimulatedModule *SimulatedBus::startTransfer(Port *port, quint16 group, quint16 station,
@@ -133,7 +133,8 @@ SimulatedModule *SimulatedBus::startTransfer(Port *port, quint16 group, quint16 
         return nullptr;
     }
     SimulatedModule *module = m_image.module(group, station);
-    if (!module || module->silent) {
+    const bool lineDown = port->behindModem && !port->line && !port->modem.online();
+    if (!module || module->silent || lineDown) {
         error = ErrorNoAnswer;
         m_lastCause = BusCause::SilentModule;
         // Every try sends the request and then waits the whole time-out for an answer.
@@ -211,17 +212,31 @@ qint32 SimulatedBus::openPort(const QByteArray &portName, qint32 baud)
         m_lastRefusedPort = portName;
         return OpenErrorPortInUse;
     }
-    Port &opened = m_ports[number];
+    Port opened;
     opened.name = portName.toUpper();
     opened.busBaud = baud;
     opened.baud = baud;
-    qCDebug(lcBus) << "simulated bus opened" << opened.name << "at" << baud << "bit/s";
+    if (const std::optional<SimulatedModemSetup> setup = m_image.modem(opened.name)) {
+        opened.modem = SimulatedModem(*setup);
+        opened.behindModem = true;
+        if (!setup->device.isEmpty()) {
+            opened.line = std::make_unique<SerialLine>();
+            if (!opened.line->open(setup->device, baud)) {
+                m_lastRefusedPort = portName;
+                m_lastDeviceError =
+                    QStringLiteral("%1: %2").arg(setup->device, opened.line->errorString());
+                return OpenErrorDevice;
+            }
+        }
+    }
+    m_ports.emplace(number, std::move(opened));
+    qCDebug(lcBus) << "simulated bus opened" << portName << "at" << baud << "bit/s";
     return number;
 }
 
 void SimulatedBus::closePort(qint32 handle)
 {
-    m_ports.remove(handle);
+    m_ports.erase(handle);
 }
 
 void SimulatedBus::setTimeOut(qint32 handle, qint32 milliseconds)
@@ -359,6 +374,9 @@ qint32 SimulatedBus::showOpenError(qint32 code, qint32)
         reason = QStringLiteral("\"%1\" is not a serial port (COM1 to COM9)").arg(port);
     else if (code == OpenErrorPortInUse)
         reason = QStringLiteral("port %1 is already open").arg(port);
+    else if (code == OpenErrorDevice)
+        reason = QStringLiteral("the modem device of port %1 could not be opened (%2)")
+                     .arg(port, m_lastDeviceError);
     else
         reason = QStringLiteral("the port could not be opened");
     showMessage(MsgKind::Warning, QStringLiteral("Bus driver error %1: %2.").arg(code).arg(reason));
@@ -373,11 +391,7 @@ void SimulatedBus::setRepeats(qint32 handle, qint32 repeats)
 
 qint32 SimulatedBus::sendChar(qint32 handle, qint32 ch)
 {
-    Port *p = port(handle);
-    if (!p)
-        return -1;
-    p->modem.receive(static_cast<char>(ch & 0xFF), p->baud);
-    return 1;
+    return sendString(handle, QByteArray(1, static_cast<char>(ch & 0xFF))) > 0 ? 1 : -1;
 }
 
 qint32 SimulatedBus::sendString(qint32 handle, const QByteArray &data)
@@ -385,6 +399,8 @@ qint32 SimulatedBus::sendString(qint32 handle, const QByteArray &data)
     Port *p = port(handle);
     if (!p)
         return -1;
+    if (p->line)
+        return p->line->send(data);
     for (const char ch : data)
         p->modem.receive(ch, p->baud);
     return static_cast<qint32>(data.size());
@@ -392,30 +408,43 @@ qint32 SimulatedBus::sendString(qint32 handle, const QByteArray &data)
 
 qint32 SimulatedBus::charReceived(qint32 handle)
 {
-    const Port *p = port(handle);
-    return p ? static_cast<qint32>(p->modem.answerSize()) : 0;
+    Port *p = port(handle);
+    if (!p)
+        return 0;
+    return p->line ? p->line->available() : static_cast<qint32>(p->modem.answerSize());
 }
 
 qint32 SimulatedBus::getChar(qint32 handle, qint32 &status)
 {
     Port *p = port(handle);
-    if (!p || !p->modem.hasAnswer()) {
+    char ch = 0;
+    const bool received = p && (p->line ? p->line->take(ch) : p->modem.hasAnswer());
+    if (!received) {
         status = 1;
         return 0;
     }
     status = 0;
-    return static_cast<unsigned char>(p->modem.takeAnswer());
+    if (!p->line)
+        ch = p->modem.takeAnswer();
+    return static_cast<unsigned char>(ch);
 }
 
-void SimulatedBus::setCommFormat(qint32 handle, qint32 baud, qint32, qint32, qint32, qint32)
+void SimulatedBus::setCommFormat(qint32 handle, qint32 baud, qint32, qint32 parity, qint32, qint32)
 {
     Port *p = port(handle);
-    if (p && baud > 0)
-        p->baud = baud;
+    if (!p || baud <= 0)
+        return;
+    p->baud = baud;
+    if (p->line)
+        p->line->setFormat(baud, parity);
 }
 
 void SimulatedBus::setBusCommFormat(qint32 handle)
 {
-    if (Port *p = port(handle))
-        p->baud = p->busBaud;
+    Port *p = port(handle);
+    if (!p)
+        return;
+    p->baud = p->busBaud;
+    if (p->line)
+        p->line->setFormat(p->busBaud, 2);
 }

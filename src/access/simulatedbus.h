@@ -3,11 +3,14 @@
 #include "access/busdefaults.h"
 #include "access/busdriver.h"
 #include "access/busimage.h"
+#include "access/serialline.h"
 #include "access/simulatedmodem.h"
 
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <map>
+#include <memory>
 #include <optional>
 
 // The default bus driver: modules simulated from a bus image (see BusImage for the format),
@@ -23,6 +26,12 @@
 // name that is no serial port gives a negative code (OpenErrorNoSuchPort, OpenErrorPortInUse).
 // An address without a module, or a silent module, answers nothing: the error word is
 // ErrorNoAnswer. A transfer on a handle that is not open gives ErrorPortClosed.
+//
+// Each port has a modem for the raw characters of the modem dialogue: the image's modem for the
+// port (see BusImage), else one that is always ready. Behind a modem of the image the modules
+// answer only while it is connected. A modem whose setup names a device is a real one, reached
+// through that serial device; a device that cannot be opened refuses the port
+// (OpenErrorDevice).
 class SimulatedBus : public BusDriver
 {
 public:
@@ -31,6 +40,7 @@ public:
     static constexpr qint32 DefaultRepeats = 3;
     static constexpr qint32 OpenErrorNoSuchPort = -2;
     static constexpr qint32 OpenErrorPortInUse = -3;
+    static constexpr qint32 OpenErrorDevice = -4;
     static constexpr quint16 ErrorNoAnswer = 1;
     static constexpr quint16 ErrorPortClosed = 2;
 
@@ -104,6 +114,10 @@ private:
         qint32 timeOut = DefaultTimeOut;
         qint32 repeats = DefaultRepeats;
         SimulatedModem modem;
+        // The modules are reached through the modem's connection.
+        bool behindModem = false;
+        // A real modem's serial device; none for the simulated modem.
+        std::unique_ptr<SerialLine> line;
     };
 
     void ensureImage();
@@ -126,8 +140,9 @@ private:
     std::optional<QString> m_imagePath;
     bool m_imageSettled = false;
     BusImage m_image;
-    QMap<qint32, Port> m_ports;
+    std::map<qint32, Port> m_ports;
     QByteArray m_lastRefusedPort;
+    QString m_lastDeviceError;
     int m_transfers = 0;
     BusCause m_lastCause = BusCause::None;
 };

@@ -30,6 +30,8 @@ QMessageBox::StandardButtons buttonsOf(MsgButtons buttons)
         return QMessageBox::Ok | QMessageBox::Cancel;
     case MsgButtons::YesNo:
         return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::Cancel:
+        return QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -56,13 +58,24 @@ MsgAnswer answerOf(int button, MsgButtons buttons)
         return MsgAnswer::Cancel;
     case MsgButtons::YesNo:
         return MsgAnswer::No;
+    case MsgButtons::Cancel:
+        break;
     }
     return MsgAnswer::Cancel;
 }
 
 QMessageBox::StandardButton defaultButtonOf(MsgButtons buttons)
 {
-    return buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::Ok;
+    switch (buttons) {
+    case MsgButtons::YesNo:
+        return QMessageBox::Yes;
+    case MsgButtons::Cancel:
+        return QMessageBox::Cancel;
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel:
+        break;
+    }
+    return QMessageBox::Ok;
 }
 
 } // namespace

@@ -50,7 +50,16 @@ QString msgKindName(MsgKind kind)
 
 MsgAnswer firstButton(MsgButtons buttons)
 {
-    return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+    switch (buttons) {
+    case MsgButtons::YesNo:
+        return MsgAnswer::Yes;
+    case MsgButtons::Cancel:
+        return MsgAnswer::Cancel;
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel:
+        break;
+    }
+    return MsgAnswer::Ok;
 }
 
 MsgAnswer StderrMessages::show(MsgKind kind, const QString &text, MsgButtons buttons,

@@ -16,7 +16,9 @@ enum class MsgButtons
 {
     Ok,
     OkCancel,
-    YesNo
+    YesNo,
+    // A notice whose only button is Cancel.
+    Cancel
 };
 enum class MsgAnswer
 {
@@ -50,7 +52,7 @@ MsgAnswer showMessage(MsgKind kind, const QString &text, MsgButtons buttons = Ms
                       const QString &title = {});
 
 QString msgKindName(MsgKind kind);
-// The answer of the first button: OK for OK and OK/Cancel, Yes for Yes/No.
+// The answer of the first button: OK for OK and OK/Cancel, Yes for Yes/No, Cancel for Cancel.
 MsgAnswer firstButton(MsgButtons buttons);
 
 // Prints one line "<kind>: <text>" on standard error and answers with the first button.

@@ -7,7 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +116,12 @@ TEST(SimulatedBus, RefusesBrokenImagesNamingTheEntry)
         {R"({ "modules": [ { "group": 0, "station": 1 }, { "group": 0, "station": 1 } ] })",
          "twice"},
         {R"({ "timing": "fast" })", "timing"},
+        {R"({ "modems": { "LPT1": {} } })", "LPT1"},
+        {R"({ "modems": { "COM2": { "dial": "maybe" } } })", "modems[\"COM2\"].dial"},
+        {R"({ "modems": { "COM2": { "echo": 1 } } })", "echo"},
+        {R"({ "modems": { "COM2": { "speed": 9600 } } })", "speed"},
+        {R"({ "modems": { "COM2": {}, "com2": {} } })", "twice"},
+        {R"({ "modems": [] })", "modems"},
     };
     for (const auto &c : cases) {
         QString errorText;
@@ -400,6 +410,182 @@ TEST(SimulatedBus, TestsCanCountAndChangeTheBus)
     EXPECT_EQ(bus.transferCount(), 2);
     bus.resetTransferCount();
     EXPECT_EQ(bus.transferCount(), 0);
+}
+
+// Everything the modem dialogue gets back for what it sent.
+QByteArray exchange(SimulatedBus &bus, qint32 h, const QByteArray &sent)
+{
+    bus.sendString(h, sent);
+    QByteArray answer;
+    while (bus.charReceived(h) != 0) {
+        qint32 status = 0;
+        answer.append(char(bus.getChar(h, status)));
+    }
+    return answer;
+}
+
+TEST(SimulatedBus, ModemOfTheImageEchoesAndKeepsItsRateAndAnswersLate)
+{
+    ManualClock clock;
+    SimulatedBus bus(json(R"({ "modems": { "com3": {
+        "echo": true, "rate": 9600, "delay": 500, "identity": "M1" } } })"));
+    const qint32 h = bus.openPort("COM3", 4800);
+    EXPECT_EQ(exchange(bus, h, "AT\r"), "") << "nothing understood at 4800";
+    bus.setCommFormat(h, 9600, 8, 0, 0, 0);
+    EXPECT_EQ(exchange(bus, h, "AT\r"), "AT\r") << "the echo at once, the answer later";
+    clock.advance(500);
+    EXPECT_EQ(exchange(bus, h, ""), "\r\nOK\r\n");
+    EXPECT_EQ(exchange(bus, h, "ATE0\r"), "ATE0\r");
+    clock.advance(500);
+    EXPECT_EQ(exchange(bus, h, "ATI0\r"), "\r\nOK\r\n");
+    clock.advance(500);
+    EXPECT_EQ(exchange(bus, h, ""), "\r\nM1\r\n\r\nOK\r\n");
+    // A factory reset restores the echo and lets the modem follow the port's rate.
+    exchange(bus, h, "AT&F\r");
+    bus.setBusCommFormat(h);
+    clock.advance(500);
+    EXPECT_EQ(exchange(bus, h, "AT\r"), "\r\nOK\r\nAT\r");
+}
+
+TEST(SimulatedBus, ModulesBehindAModemAnswerOnlyWhileItIsConnected)
+{
+    SimulatedBus bus(json(R"({ "modules": [ { "group": 0, "station": 1 } ],
+                              "modems": { "COM2": { "dial": "busy" }, "COM3": {} } })"));
+    const qint32 busy = bus.openPort("COM2", 4800);
+    const qint32 line = bus.openPort("COM3", 4800);
+    const qint32 direct = bus.openPort("COM4", 4800);
+    quint16 value = 0;
+    quint16 error = 0;
+    const auto answers = [&](qint32 h) {
+        bus.ramRead(h, 0, 1, 1, value, error);
+        return error == 0;
+    };
+    EXPECT_TRUE(answers(direct)) << "no modem in the image: the bus is on the port";
+    EXPECT_FALSE(answers(line));
+    EXPECT_EQ(exchange(bus, busy, "ATD1\r"), "\r\nBUSY\r\n");
+    EXPECT_FALSE(answers(busy));
+    EXPECT_EQ(exchange(bus, line, "ATD1\r"), "\r\nCONNECT 4800\r\n");
+    EXPECT_TRUE(answers(line));
+    exchange(bus, line, "+++");
+    exchange(bus, line, "ATH\r");
+    EXPECT_FALSE(answers(line));
+}
+
+TEST(SimulatedBus, ImageWrittenAsJsonReadsBackTheSame)
+{
+    const QJsonObject original = json(R"({ "modules": [
+        { "group": 0, "station": 1, "enquiry": "ABC module", "text": "t\u0001",
+          "ram": { "1": 5, "2": -1, "3": { "wave": "sine", "min": 2, "max": 9, "period": 50 } },
+          "eeprom": { "$100": 7 }, "memtext": { "4": ["a", "b"] },
+          "heatmeter": { "840hex": ["0102", "0304"], "step": 700 } },
+        { "group": 5, "station": 63, "silent": true } ],
+        "timing": "bus",
+        "modems": { "COM2": { "dial": "no carrier", "echo": true, "rate": 9600,
+                              "keepsRate": true, "delay": 3, "dialDelay": 4,
+                              "identity": "X", "device": "/dev/null" } } })");
+    const std::optional<BusImage> image = BusImage::fromJson(original);
+    ASSERT_TRUE(image);
+    const QJsonObject written = image->toJson();
+    const std::optional<BusImage> again = BusImage::fromJson(written);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->toJson(), written);
+    EXPECT_EQ(written.value(QLatin1String("modems")), original.value(QLatin1String("modems")));
+    const SimulatedModule *module = again->module(0, 1);
+    ASSERT_TRUE(module);
+    EXPECT_EQ(module->ram.value(2).valueAt(0), 0xFFFF);
+    EXPECT_EQ(module->ram.value(3).valueAt(25), 9);
+    EXPECT_EQ(module->eeprom.value(256).valueAt(0), 7);
+    EXPECT_EQ(module->text, QByteArray("t\x01"));
+    EXPECT_EQ(module->meter840->at(700), QByteArray("\x03\x04"));
+    EXPECT_TRUE(again->module(5, 63)->silent);
+    EXPECT_EQ(again->timing(), BusImage::Timing::Bus);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.json"));
+    ASSERT_TRUE(image->toFile(path));
+    QString errorText;
+    const std::optional<BusImage> fromFile = BusImage::fromFile(path, &errorText);
+    ASSERT_TRUE(fromFile) << errorText.toStdString();
+    EXPECT_EQ(fromFile->toJson(), written);
+    EXPECT_FALSE(image->toFile(dir.filePath(QStringLiteral("missing/out.json")), &errorText));
+    EXPECT_FALSE(errorText.isEmpty());
+}
+
+// A pseudo-terminal standing in for a modem on a serial device.
+class PseudoTerminal
+{
+public:
+    PseudoTerminal()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
+            m_device = QString::fromLocal8Bit(ptsname(m_master));
+    }
+    ~PseudoTerminal()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    QString device() const { return m_device; }
+    // Reads what the port sent, waiting at most a second for the first byte.
+    QByteArray read()
+    {
+        QByteArray data;
+        pollfd fd{m_master, POLLIN, 0};
+        while (::poll(&fd, 1, data.isEmpty() ? 1000 : 50) > 0) {
+            char buffer[256];
+            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            data.append(buffer, n);
+        }
+        return data;
+    }
+    void write(const QByteArray &data)
+    {
+        EXPECT_EQ(::write(m_master, data.constData(), size_t(data.size())), data.size());
+    }
+
+private:
+    int m_master = -1;
+    QString m_device;
+};
+
+TEST(SimulatedBus, AModemOnADeviceIsReachedThroughTheSerialPort)
+{
+    PseudoTerminal modem;
+    ASSERT_FALSE(modem.device().isEmpty());
+    SimulatedBus bus(
+        QJsonObject{{QStringLiteral("modems"),
+                     QJsonObject{{QStringLiteral("COM4"),
+                                  QJsonObject{{QStringLiteral("device"), modem.device()}}}}}});
+    const qint32 h = bus.openPort("COM4", 4800);
+    ASSERT_GT(h, 0);
+    bus.setCommFormat(h, 9600, 8, 0, 0, 0);
+    EXPECT_EQ(bus.sendString(h, "AT\r"), 3);
+    EXPECT_EQ(bus.sendChar(h, 'Z'), 1);
+    EXPECT_EQ(modem.read(), "AT\rZ");
+    modem.write("\r\nOK\r\n");
+    QByteArray answer;
+    for (int tries = 0; tries < 1000 && answer.size() < 6; ++tries) {
+        if (bus.charReceived(h) == 0) {
+            QThread::msleep(1);
+            continue;
+        }
+        qint32 status = 1;
+        answer.append(char(bus.getChar(h, status)));
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(answer, "\r\nOK\r\n");
+    bus.closePort(h);
+
+    ScriptedMessages messages;
+    SimulatedBus missing(json(R"({ "modems": { "COM5": { "device": "/dev/no-such-modem" } } })"));
+    const qint32 refused = missing.openPort("COM5", 4800);
+    EXPECT_EQ(refused, SimulatedBus::OpenErrorDevice);
+    missing.showOpenError(refused, 0);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(QLatin1String("/dev/no-such-modem")));
 }
 
 } // namespace
