@@ -115,7 +115,7 @@ public:
     // The writes after the last value; their answers do not change the result.
     void finish();
 
-    // Values of the file written so far (without the held-back ones).
+    // Values of the file written so far (the held-back ones once they are written at the end).
     int written() const { return m_written; }
     QString failure() const { return m_failure; }
 
@@ -200,20 +200,23 @@ bool Loader::value(Memory memory, quint16 param, quint16 value)
 
 void Loader::finish()
 {
+    // A held-back value of the file that was written counts as written.
+    const auto writeHeld = [this](const std::optional<Held> &held, quint16 param) {
+        if (held && write(held->memory, param, held->value))
+            ++m_written;
+    };
     if (m_guard) {
         if (!m_seen17)
             write(Memory::Ram, SkippedParameter, 0);
-        write(m_guard->memory, GuardParameter, m_guard->value);
+        writeHeld(m_guard, GuardParameter);
     } else {
         if (m_seen128 && !m_seen17)
             write(Memory::Ram, SkippedParameter, 0);
         if (m_guardCleared)
             write(Memory::Ram, GuardParameter, m_guardRestore);
     }
-    if (m_late0)
-        write(m_late0->memory, FirstLateParameter, m_late0->value);
-    if (m_late1)
-        write(m_late1->memory, SecondLateParameter, m_late1->value);
+    writeHeld(m_late0, FirstLateParameter);
+    writeHeld(m_late1, SecondLateParameter);
 }
 
 } // namespace

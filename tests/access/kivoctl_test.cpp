@@ -3,7 +3,9 @@
 #include "kivoctl.h"
 #include "support/testseams.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -197,6 +199,151 @@ TEST(Kivoctl, TakesTheDriverLibraryFromTheEnvironmentOrItsOption)
     const ToolRun missing = kivoctl(words("--driver /nonexistent/libdriver.so read R 0.1.1"));
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.contains(QLatin1String("/nonexistent/libdriver.so")));
+}
+
+QStringList onCommissionBus(const QStringList &arguments)
+{
+    return QStringList{QStringLiteral("--bus"),
+                       testDataPath(QStringLiteral("bus/commission.json"))} +
+           arguments;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(KivoctlCommissioning, SearchListsTheModulesAsTheSearchWindowDoes)
+{
+    const ToolRun run = kivoctl(onCommissionBus({QStringLiteral("search")}));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("00.01: ABC controller 2\n"
+                                      "00.02: ABC controller 2\n"
+                                      "00.05: K30 bus expander\n"
+                                      "  05.00: RU room unit\n"
+                                      "  05.12: HM heat meter in\n"
+                                      "00.12: XYZ pump control\n"));
+}
+
+TEST(KivoctlCommissioning, SaveThenLoadIntoAnotherStationGivesTheSameMemory)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("controller.cfg"));
+    const QString image = dir.filePath(QStringLiteral("after.json"));
+    const ToolRun saved = kivoctl(onCommissionBus({"save", "R", "0.1", "0", "$30", file}));
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    EXPECT_EQ(saved.out, QStringLiteral("49 values of 0.1 saved to %1\n").arg(file));
+    EXPECT_TRUE(fileBytes(file).startsWith("R0000\r\n1234 0002 012C 0000 0000 FFFF "));
+
+    const ToolRun appended =
+        kivoctl(onCommissionBus({"--append", "save", "P", "0.1", "$12C", "300", file}));
+    ASSERT_EQ(appended.exitCode, 0) << appended.err.toStdString();
+    EXPECT_TRUE(fileBytes(file).endsWith("0007 P012C\r\n4142 "));
+
+    const ToolRun loaded = kivoctl(onCommissionBus({"load", "0.2", file, "--write-image", image}));
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
+    EXPECT_EQ(loaded.out, QStringLiteral("49 values loaded into 0.2\n"));
+    EXPECT_TRUE(loaded.err.isEmpty()) << "no progress when standard error is no terminal";
+
+    QString errorText;
+    const std::optional<BusImage> after = BusImage::fromFile(image, &errorText);
+    ASSERT_TRUE(after) << errorText.toStdString();
+    const SimulatedModule *source = after->module(0, 1);
+    const SimulatedModule *copy = after->module(0, 2);
+    ASSERT_TRUE(source && copy);
+    for (quint16 p = 0; p <= 0x30; ++p)
+        EXPECT_EQ(copy->ram.value(p).valueAt(0), source->ram.value(p).valueAt(0)) << p;
+    EXPECT_EQ(copy->eeprom.value(300).valueAt(0), 16706);
+}
+
+TEST(KivoctlCommissioning, TransferFailuresPrintTheOperatorsMessageAndExitWithOne)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("m.cfg"));
+    QFile blankFirst(dir.filePath(QStringLiteral("blank.cfg")));
+    ASSERT_TRUE(blankFirst.open(QIODevice::WriteOnly));
+    blankFirst.write("\r\nR0000\r\n0001 ");
+    blankFirst.close();
+    ASSERT_EQ(kivoctl(onCommissionBus({"save", "R", "0.1", "$20", "$22", file})).exitCode, 0);
+
+    const struct
+    {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{"save", "R", "0.9", "0", "5", dir.filePath(QStringLiteral("silent.cfg"))},
+         "kivoctl: Module is Silent: RAM parameter 0"},
+        {{"save", "R", "0.1", "0", "$1000", dir.filePath(QStringLiteral("x.cfg"))},
+         "kivoctl: Value out of range (0-$FFF)\n"},
+        {{"save", "R", "0.1", "$20", "$1F", dir.filePath(QStringLiteral("x.cfg"))},
+         "kivoctl: Stop Module Address must be greater than Start ModuleAddress\n"},
+        {{"load", "0.2", blankFirst.fileName()}, "kivoctl: Wrong File Type\n"},
+        {{"load", "0.9", file}, "kivoctl: Module is Silent: RAM parameter 18 could not be read"},
+        {{"load", "0.2", dir.filePath(QStringLiteral("none.cfg"))}, "none.cfg"},
+        {{"--append", "save", "R", "0.1", "0", "1", dir.filePath(QStringLiteral("new.cfg"))},
+         "new.cfg does not exist"},
+    };
+    for (const auto &c : cases) {
+        const ToolRun run = kivoctl(onCommissionBus(c.arguments));
+        EXPECT_EQ(run.exitCode, 1) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message)))
+            << c.arguments.join(u' ').toStdString() << ": " << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("new.cfg"))));
+}
+
+TEST(KivoctlCommissioning, ALoadIntoAModuleThatFallsSilentSaysHowFarItGot)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("m.cfg"));
+    QFile cfg(file);
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("R0020\r\n0001 0002 0003 ");
+    cfg.close();
+
+    // The module answers the first writes only: a bus that falls silent midway.
+    struct FallingSilent : SimulatedBus
+    {
+        using SimulatedBus::SimulatedBus;
+        int writesLeft = 2;
+        void ramWrite(qint32 h, quint16 g, quint16 s, quint16 p, quint16 v, quint16 &e) override
+        {
+            if (writesLeft-- > 0)
+                return SimulatedBus::ramWrite(h, g, s, p, v, e);
+            e = ErrorNoAnswer;
+        }
+    } bus(QJsonObject{});
+    bus.setRamValue(0, 2, 18, 0);
+    TKivoSystemType system(bus);
+    const KivoctlRequest request = parseKivoctlArguments({"load", "0.2", file});
+    QString output;
+    QTextStream out(&output);
+    QString errors;
+    QTextStream err(&errors);
+    EXPECT_EQ(runKivoctl(request, system, out, err, true), KivoctlBusError);
+    EXPECT_TRUE(errors.contains(QLatin1String("\r") + file + QLatin1String(": ")))
+        << "progress on the terminal";
+    EXPECT_TRUE(errors.contains(
+        QLatin1String("kivoctl: Module is Silent: RAM parameter 33 was not written")))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QLatin1String("1 values written")));
+}
+
+TEST(KivoctlCommissioning, WrongCommissioningArgumentsAreUsageErrors)
+{
+    for (const QStringList &arguments :
+         {QStringList{"save", "R", "0.1", "x", "5", "f.cfg"},
+          QStringList{"save", "R", "0.1", "0", "", "f.cfg"}, QStringList{"save", "R", "0.1", "0"},
+          QStringList{"save", "X", "0.1", "0", "5", "f.cfg"}, QStringList{"load", "0.1"},
+          QStringList{"--append", "load", "0.1", "f.cfg"}, QStringList{"search", "0"},
+          QStringList{"--net", "gw", "--write-image", "o.json", "search"}}) {
+        EXPECT_THROW(parseKivoctlArguments(arguments), KivoctlUsageError)
+            << arguments.join(u' ').toStdString();
+    }
+    const ToolRun run = kivoctl(onCommissionBus({"save", "R", "0.1", "x", "5", "f.cfg"}));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith(QLatin1String("kivoctl: Illegal Start Module Address")));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "kivoctl.h"
 
 #include "access/kivosystem.h"
+#include "service/bussearch.h"
+#include "service/configfile.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -33,6 +35,12 @@ struct ParamAddress
     QString text() const { return QStringLiteral("%1.%2").arg(module.text()).arg(param); }
 };
 
+// Options a command reads besides its arguments.
+struct CommandOptions
+{
+    bool append = false;
+};
+
 struct Command
 {
     QString name;
@@ -40,7 +48,9 @@ struct Command
     QString summary;
     qsizetype argumentCount;
     // Checks the arguments and binds them to the command's action.
-    std::function<KivoctlAction(const QStringList &)> prepare;
+    std::function<KivoctlAction(const QStringList &, const CommandOptions &)> prepare;
+    // Takes --append.
+    bool appends = false;
 };
 
 qint32 numberIn(const QString &text, qint32 low, qint32 high, const QString &what)
@@ -133,7 +143,7 @@ void readParam(KivoctlSession &session, Memory memory, const ParamAddress &addre
                                          error);
 }
 
-KivoctlAction prepareRead(const QStringList &arguments)
+KivoctlAction prepareRead(const QStringList &arguments, const CommandOptions &)
 {
     const Memory memory = memoryNamed(arguments[0]);
     const ParamAddress address = paramAddress(arguments[1]);
@@ -145,7 +155,7 @@ KivoctlAction prepareRead(const QStringList &arguments)
     };
 }
 
-KivoctlAction prepareWrite(const QStringList &arguments)
+KivoctlAction prepareWrite(const QStringList &arguments, const CommandOptions &)
 {
     const Memory memory = memoryNamed(arguments[0]);
     const ParamAddress address = paramAddress(arguments[1]);
@@ -167,7 +177,7 @@ KivoctlAction prepareWrite(const QStringList &arguments)
     };
 }
 
-KivoctlAction prepareEnquiry(const QStringList &arguments)
+KivoctlAction prepareEnquiry(const QStringList &arguments, const CommandOptions &)
 {
     const ModuleAddress address = moduleAddress(arguments[0]);
     return [address](KivoctlSession &session) {
@@ -182,6 +192,131 @@ KivoctlAction prepareEnquiry(const QStringList &arguments)
     };
 }
 
+KivoctlAction prepareSearch(const QStringList &, const CommandOptions &)
+{
+    return [](KivoctlSession &session) {
+        BusSearch search(session.bus, session.handle);
+        while (!search.finished()) {
+            if (const std::optional<FoundModule> found = search.searchStation()) {
+                session.out << (found->child ? "  " : "") << found->text() << Qt::endl;
+            }
+            search.advance();
+        }
+        return int(KivoctlDone);
+    };
+}
+
+// A parameter number of the save command; the operator's messages for what is no number.
+qint32 rangeEnd(const QString &text, const QString &message)
+{
+    const std::optional<qint32> number = ConfigFile::parameterNumber(text);
+    if (!number)
+        throw KivoctlUsageError(message);
+    return *number;
+}
+
+// Prints progress on one line of the terminal: "FILE: 42%".
+class ProgressLine
+{
+public:
+    ProgressLine(KivoctlSession &session, const QString &what)
+        : m_session(session)
+        , m_what(what)
+    {}
+    ~ProgressLine()
+    {
+        if (m_shown)
+            m_session.err << Qt::endl;
+    }
+    ProgressLine(const ProgressLine &) = delete;
+    ProgressLine &operator=(const ProgressLine &) = delete;
+
+    ConfigFile::Progress meter()
+    {
+        if (!m_session.showProgress)
+            return {};
+        return [this](int percent) {
+            m_shown = true;
+            m_session.err << '\r' << m_what << ": " << percent << '%' << Qt::flush;
+        };
+    }
+
+private:
+    KivoctlSession &m_session;
+    QString m_what;
+    bool m_shown = false;
+};
+
+int failed(KivoctlSession &session, const ConfigFile::Outcome &outcome)
+{
+    session.err << "kivoctl: ";
+    if (!outcome.message.isEmpty())
+        session.err << outcome.message << (outcome.detail.isEmpty() ? "" : ": ");
+    session.err << outcome.detail << Qt::endl;
+    return KivoctlBusError;
+}
+
+KivoctlAction prepareSave(const QStringList &arguments, const CommandOptions &options)
+{
+    ConfigFile::Request request;
+    request.memory = memoryNamed(arguments[0]) == Memory::Ram ? ConfigFile::Memory::Ram
+                                                              : ConfigFile::Memory::EEProm;
+    const ModuleAddress module = moduleAddress(arguments[1]);
+    request.group = module.group;
+    request.station = module.station;
+    const qint32 start = rangeEnd(arguments[2], QStringLiteral("Illegal Start Module Address"));
+    const qint32 stop = rangeEnd(arguments[3], QStringLiteral("Illegal Stop Module Address"));
+    const QString path = arguments[4];
+    const bool append = options.append;
+    return [request, start, stop, path, append](KivoctlSession &session) mutable {
+        // The range is checked as the dialog checks its fields.
+        for (const QString &end : {QString::number(start), QString::number(stop)}) {
+            const QString error = ConfigFile::parameterFieldError(end);
+            if (!error.isEmpty()) {
+                session.err << "kivoctl: " << error << Qt::endl;
+                return int(KivoctlBusError);
+            }
+        }
+        const QString rangeError =
+            ConfigFile::rangeError(QString::number(start), QString::number(stop));
+        if (!rangeError.isEmpty()) {
+            session.err << "kivoctl: " << rangeError << Qt::endl;
+            return int(KivoctlBusError);
+        }
+        request.handle = session.handle;
+        request.start = quint16(start);
+        request.stop = quint16(stop);
+        ConfigFile::Outcome outcome;
+        {
+            ProgressLine progress(session, path);
+            outcome = ConfigFile::save(session.bus, request, path, append, progress.meter());
+        }
+        if (!outcome.ok)
+            return failed(session, outcome);
+        session.out << outcome.values << " values of " << request.group << '.' << request.station
+                    << (append ? " appended to " : " saved to ") << path << Qt::endl;
+        return int(KivoctlDone);
+    };
+}
+
+KivoctlAction prepareLoad(const QStringList &arguments, const CommandOptions &)
+{
+    const ModuleAddress module = moduleAddress(arguments[0]);
+    const QString path = arguments[1];
+    return [module, path](KivoctlSession &session) {
+        ConfigFile::Outcome outcome;
+        {
+            ProgressLine progress(session, path);
+            outcome = ConfigFile::load(session.bus, session.handle, module.group, module.station,
+                                       path, progress.meter());
+        }
+        if (!outcome.ok)
+            return failed(session, outcome);
+        session.out << outcome.values << " values loaded into " << module.text() << Qt::endl;
+        return int(KivoctlDone);
+    };
+}
+
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> table = {
@@ -191,6 +326,14 @@ const std::vector<Command> &commands()
          QStringLiteral("write a parameter and read it back"), 3, prepareWrite},
         {QStringLiteral("enquiry"), QStringLiteral("enquiry G.S"),
          QStringLiteral("ask a module for its identification"), 1, prepareEnquiry},
+        {QStringLiteral("search"), QStringLiteral("search"),
+         QStringLiteral("list the modules of the bus, expanders' buses indented"), 0,
+         prepareSearch},
+        {QStringLiteral("save"), QStringLiteral("save R|P G.S START STOP FILE"),
+         QStringLiteral("save parameters START..STOP to a configuration file (--append: add)"), 5,
+         prepareSave, true},
+        {QStringLiteral("load"), QStringLiteral("load G.S FILE"),
+         QStringLiteral("load a configuration file into a module"), 2, prepareLoad},
     };
     return table;
 }
@@ -259,6 +402,7 @@ QString kivoctlUsage()
         QStringLiteral(
             "\nG is the group (0-63), S the station (0-63), P the parameter number (0-65535).\n"
             "VALUE is 0-65535, decimal or hexadecimal with $ or 0x.\n"
+            "START and STOP are 0-4095 ($0-$FFF), STOP not below START.\n"
             "\nOptions:\n"
             "  --bus FILE       simulated bus image (default: $KIVO_SIM, else ./bus.json)\n"
             "  --driver LIB     bus driver library (default: $KIVO_DRIVER)\n"
@@ -269,8 +413,11 @@ QString kivoctlUsage()
             "  --repeats N      repeat count, 1 to 65535\n"
             "  --net HOST[:PORT]  reach the bus through a network gateway (default port %3)\n"
             "  --net-timeout MS   network waiting time in milliseconds (default %4)\n"
+            "  --append         save: add the section to an existing file\n"
+            "  --write-image OUT  simulated bus: write its image to OUT after the command\n"
             "  -h, --help       show this text\n"
-            "\nExit status: 0 done, 1 no valid answer from the bus, 2 wrong arguments.\n")
+            "\nExit status: 0 done, 1 no valid answer from the bus or a failed transfer, 2 wrong\n"
+            "arguments.\n")
             .arg(bitRateList(QStringLiteral(" or ")), QString::number(BusDefaults::BitRate),
                  QString::number(BusDefaults::GatewayPort),
                  QString::number(BusDefaults::NetTimeOutMs));
@@ -290,8 +437,11 @@ KivoctlRequest parseKivoctlArguments(const QStringList &arguments)
     const QCommandLineOption repeats(QStringLiteral("repeats"), {}, QStringLiteral("N"));
     const QCommandLineOption net(QStringLiteral("net"), {}, QStringLiteral("HOST[:PORT]"));
     const QCommandLineOption netTimeOut(QStringLiteral("net-timeout"), {}, QStringLiteral("MS"));
+    const QCommandLineOption append(QStringLiteral("append"));
+    const QCommandLineOption writeImage(QStringLiteral("write-image"), {}, QStringLiteral("OUT"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({bus, driver, port, baud, format, timeOut, repeats, net, netTimeOut, help});
+    parser.addOptions({bus, driver, port, baud, format, timeOut, repeats, net, netTimeOut, append,
+                       writeImage, help});
     if (!parser.parse(QStringList(QStringLiteral("kivoctl")) + arguments))
         throw KivoctlUsageError(parser.errorText());
 
@@ -325,6 +475,12 @@ KivoctlRequest parseKivoctlArguments(const QStringList &arguments)
     if (parser.isSet(repeats))
         options.repeats =
             quint16(numberIn(parser.value(repeats), 1, 0xFFFF, QStringLiteral("repeat count")));
+    if (parser.isSet(writeImage)) {
+        if (parser.isSet(driver) || parser.isSet(net))
+            throw KivoctlUsageError(
+                QStringLiteral("--write-image needs the simulated bus, not --driver or --net"));
+        options.writeImage = parser.value(writeImage);
+    }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
@@ -336,12 +492,16 @@ KivoctlRequest parseKivoctlArguments(const QStringList &arguments)
     const QStringList commandArguments = positional.mid(1);
     if (commandArguments.size() != command->argumentCount)
         throw KivoctlUsageError(QStringLiteral("usage: kivoctl %1").arg(command->synopsis));
-    request.action = command->prepare(commandArguments);
+    if (parser.isSet(append) && !command->appends)
+        throw KivoctlUsageError(QStringLiteral("--append belongs to save"));
+    CommandOptions commandOptions;
+    commandOptions.append = parser.isSet(append);
+    request.action = command->prepare(commandArguments, commandOptions);
     return request;
 }
 
 int runKivoctl(const KivoctlRequest &request, TKivoSystemType &bus, QTextStream &out,
-               QTextStream &err)
+               QTextStream &err, bool showProgress)
 {
     const KivoctlOptions &options = request.options;
     const bool viaNet = !options.netHost.isEmpty();
@@ -365,7 +525,7 @@ int runKivoctl(const KivoctlRequest &request, TKivoSystemType &bus, QTextStream 
     if (options.timeOut)
         bus.SetKivoTimeOutList(handle, *options.timeOut);
 
-    KivoctlSession session{bus, handle, out, err};
+    KivoctlSession session{bus, handle, out, err, showProgress};
     const int status = request.action(session);
     bus.ExitKivoBusList(handle);
     return status;

@@ -45,6 +45,8 @@ struct KivoctlOptions
     quint16 netPort = BusDefaults::GatewayPort;
     // Network waiting time in milliseconds (--net-timeout).
     qint32 netTimeOut = BusDefaults::NetTimeOutMs;
+    // Where to write the simulated bus's image after the command (--write-image); empty: not.
+    QString writeImage;
 };
 
 // The open port a command works on. Results go to out; why a request failed goes to err.
@@ -54,6 +56,8 @@ struct KivoctlSession
     qint32 handle;
     QTextStream &out;
     QTextStream &err;
+    // Long transfers show their progress on err (when it is a terminal).
+    bool showProgress = false;
 };
 
 // A sub-command bound to its checked arguments; returns the exit status.
@@ -71,6 +75,6 @@ KivoctlRequest parseKivoctlArguments(const QStringList &arguments);
 QString kivoctlUsage();
 
 // Opens the port of request.options on bus, runs the action and closes the port again. Opening
-// failures are reported on err.
+// failures and the commands' failures are reported on err, progress too when showProgress.
 int runKivoctl(const KivoctlRequest &request, TKivoSystemType &bus, QTextStream &out,
-               QTextStream &err);
+               QTextStream &err, bool showProgress = false);

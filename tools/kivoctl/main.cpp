@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -63,5 +65,17 @@ int main(int argc, char *argv[])
         return KivoctlBusError;
 
     TKivoSystemType bus(*driver, createNetClient);
-    return runKivoctl(request, bus, out, err);
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    int status = runKivoctl(request, bus, out, err, terminal);
+    if (!request.options.writeImage.isEmpty()) {
+        // Only the simulated bus is asked for (the options refuse the others).
+        auto *simulated = dynamic_cast<SimulatedBus *>(driver.get());
+        QString errorText;
+        if (!simulated || !simulated->image().toFile(request.options.writeImage, &errorText)) {
+            err << "kivoctl: the bus image could not be written to " << request.options.writeImage
+                << ": " << errorText << Qt::endl;
+            status = KivoctlBusError;
+        }
+    }
+    return status;
 }
