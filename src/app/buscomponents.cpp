@@ -1,5 +1,6 @@
 #include "app/buscomponents.h"
 
+#include "access/widgets/kivobusform.h"
 #include "bus/commoverrides.h"
 #include "bus/kivobus.h"
 #include "core/runstate.h"
@@ -21,4 +22,7 @@ void applyCommandLineOverrides(TComponent *bus)
         applyCommOverrides(*kivoBus, runState());
 }
 
-void showCommSettings(QWidget *, const QList<TComponent *> &) {}
+void showCommSettings(QWidget *owner, const QList<TComponent *> &busList)
+{
+    showKivoBusForm(owner, busList);
+}

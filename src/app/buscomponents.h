@@ -18,6 +18,6 @@ void pollBusSources(TComponent *bus);
 // re-opens its port and flushes the port's standing requests.
 void applyCommandLineOverrides(TComponent *bus);
 
-// The communication settings dialog for the page's bus components, owned by owner.
-// Shows nothing until the dialog exists.
+// The communication settings dialog for the page's bus components, owned by owner, shown
+// modally.
 void showCommSettings(QWidget *owner, const QList<TComponent *> &busList);

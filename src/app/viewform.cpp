@@ -4,6 +4,7 @@
 #include "access/kivosystem.h"
 #include "access/net/client.h"
 #include "access/systeminstance.h"
+#include "access/widgets/dialform.h"
 #include "app/application.h"
 #include "app/buscomponents.h"
 #include "app/hints.h"
@@ -104,6 +105,9 @@ TViewForm::TViewForm(std::unique_ptr<BusDriver> driver)
     setScheduler(m_scheduler.get());
     m_scheduler->startIdleHandling();
     setKivoSystem(m_kivoSystem.get());
+    // Modem ports dial through the dial window; failures go to "modem.log" while the viewer
+    // runs a page.
+    installModemDialer([] { return titleIsPanoViewer(); });
     qApp->installEventFilter(this);
 
     RefreshMenu();
@@ -126,6 +130,7 @@ TViewForm::~TViewForm()
         setScheduler(nullptr);
     if (KivoSystem() == m_kivoSystem.get())
         setKivoSystem(nullptr);
+    removeModemDialer();
     if (installedViewForm == this)
         installedViewForm = nullptr;
     // The bus system closes the ports still open before its driver goes.

@@ -1,3 +1,4 @@
+#include "controls/numinp.h"
 #include "controls/ovccontroller.h"
 #include "controls/pkbutton.h"
 #include "controls/pkcheckbox.h"
@@ -15,4 +16,5 @@ void registerEditClasses(ClassRegistry &registry)
     registry.registerClass<TPKCheckbox>();
     registry.registerClass<TPKRadioGroup>();
     registry.registerClass<TPKButton>();
+    registry.registerClass<TNumInp>();
 }

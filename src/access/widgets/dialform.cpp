@@ -163,3 +163,8 @@ void installModemDialer(std::function<bool()> unattended)
             return action == TKivoBus::ModemAction::Dial ? form.Dial(quiet) : form.HangUp(quiet);
         });
 }
+
+void removeModemDialer()
+{
+    TKivoBus::setModemDialer({});
+}

@@ -53,3 +53,5 @@ private:
 // Makes the bus components of Modem ports dial and hang up through the dial window; unattended
 // tells whether failures go to "modem.log" (the viewer runs a page) or to the operator.
 void installModemDialer(std::function<bool()> unattended);
+// Modem ports are no longer dialled (they stay open but not connected).
+void removeModemDialer();

@@ -202,6 +202,11 @@ void TKivoBusForm::buildLayout()
 
     auto *direct = new QWidget;
     direct->setObjectName(DirectPageName);
+    // The default init string is long; it should be readable whole.
+    for (QLineEdit *text : {InitString, DialString, ServerAddress})
+        text->setMinimumWidth(InitString->fontMetrics().horizontalAdvance(
+                                  QLatin1String(TKivoBus::DefaultInitString)) +
+                              12);
     auto *modem = new QWidget;
     modem->setObjectName(ModemPageName);
     auto *modemLayout = new QFormLayout(modem);
