@@ -1,17 +1,24 @@
 #include "access/kivosystem.h"
 #include "access/simulatedbus.h"
 #include "access/systeminstance.h"
+#include "access/widgets/kivobusform.h"
 #include "app/kivoform.h"
 #include "app/pkidle.h"
 #include "app/startup.h"
 #include "app/viewform.h"
 #include "apptestutil.h"
 #include "bus/kivobus.h"
+#include "controls/numinp.h"
 #include "core/runstate.h"
 #include "toolkit/menus.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
 
 namespace {
 
@@ -80,4 +87,28 @@ TEST_F(PageBusTest, CommandLineValuesReachTheBusComponentWhichOpensOnceWithThem)
     EXPECT_EQ(kivo->MainStationAddress(), 12);
     EXPECT_EQ(kivo->MainMemoryType(), mtEEprom);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(PageBusTest, TheKivoBusItemOpensTheSettingsDialogOnThePagesBus)
+{
+    ASSERT_TRUE(program.start({page(QStringLiteral("withbus"))}));
+    QStringList seen;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        auto *dialog = dynamic_cast<TKivoBusForm *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = QStringList{dialog->windowTitle(), dialog->TabSet1->tabText(0),
+                           dialog->CommPort->currentText()};
+        dialog->TimeOut->setText(QStringLiteral("480"));
+        Q_EMIT dialog->TimeOut->textEdited(dialog->TimeOut->text());
+        dialog->CloseBtn->click();
+    });
+    operator_.start();
+    program.viewForm()->KivoBus->Click();
+    operator_.stop();
+    EXPECT_EQ(seen, (QStringList{"Kivo Bus", "KivoBus1", "COM2"}));
+    EXPECT_EQ(kivoBus()->TimeOut(), 480);
+    EXPECT_EQ(bus->opened, QStringList{QStringLiteral("COM2")}) << "not re-opened";
 }
