@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr qint32 LowestBaud = 300;
-constexpr int HighestBaudIndex = 6;
 // Parity codes of 8e1, 8n1 and 8o1.
 constexpr qint32 ParityCodes[] = {2, 0, 1};
 constexpr qint32 NoParity = 0;
@@ -44,7 +42,8 @@ ModemDialing::ModemDialing(TKivoSystemType &system, TUserModemHandler &handler,
 
 qint32 ModemDialing::busBaud(const ModemDialSettings &settings)
 {
-    return LowestBaud << std::clamp(settings.baudRate, 0, HighestBaudIndex);
+    const int highest = int(BusDefaults::BitRates.size()) - 1;
+    return BusDefaults::BitRates[std::size_t(std::clamp(settings.baudRate, 0, highest))];
 }
 
 qint32 ModemDialing::busParity(const ModemDialSettings &settings)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access/busdefaults.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,12 +14,12 @@ struct ModemDialSettings
     qint32 handle = -1;
     // Index into COM1..COM9.
     int commPort = 1;
-    // Index into 300, 600, 1200, 2400, 4800, 9600, 19200 bit/s.
-    int baudRate = 4;
+    // Index into BusDefaults::BitRates.
+    int baudRate = BusDefaults::BitRateIndex;
     // Index into 8e1, 8n1, 8o1.
     int commFormat = 0;
     quint16 repeats = 1;
-    quint16 timeOut = 110;
+    quint16 timeOut = BusDefaults::TimeOutMs;
     QByteArray initString;
     QByteArray dialString;
 };

@@ -136,7 +136,8 @@ SimulatedModule *SimulatedBus::startTransfer(Port *port, quint16 group, quint16 
     const bool lineDown = port->behindModem && !port->line && !port->modem.online();
     if (!module || module->silent || lineDown) {
         error = ErrorNoAnswer;
-        m_lastCause = BusCause::SilentModule;
+        // Behind a modem that is not connected the bus itself is out of reach.
+        m_lastCause = lineDown ? BusCause::NoConnection : BusCause::SilentModule;
         // Every try sends the request and then waits the whole time-out for an answer.
         if (m_image.timing() == BusImage::Timing::Bus) {
             for (int attempt = 0; attempt < std::max(1, port->repeats); ++attempt) {

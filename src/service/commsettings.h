@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/busdefaults.h"
 #include "bus/busenums.h"
 
 #include <QString>
@@ -12,10 +13,10 @@ class TKivoBus;
 struct CommSettings
 {
     TCommPort commPort = COM2;
-    TBaudRate baudRate = bd4800;
+    TBaudRate baudRate = DefaultBaudRate;
     TCommFormatType commFormat = f8e1;
     quint16 repeats = 1;
-    qint32 timeOut = 110;
+    qint32 timeOut = BusDefaults::TimeOutMs;
     bool mainAddress = false;
     quint16 mainGroupAddress = 0;
     quint16 mainStationAddress = 1;
@@ -25,8 +26,8 @@ struct CommSettings
     QString initString;
     QString dialString;
     QString serverAddress;
-    quint16 portNumber = 1024;
-    qint32 netTimeOut = 2000;
+    quint16 portNumber = BusDefaults::GatewayPort;
+    qint32 netTimeOut = BusDefaults::NetTimeOutMs;
 
     // The component's settings; repeats and time-out from the bus system while its port is
     // open.

@@ -1,5 +1,6 @@
 #include "service/configfile.h"
 
+#include "access/buscause.h"
 #include "access/kivosystem.h"
 #include "core/exception.h"
 
@@ -152,7 +153,9 @@ bool Loader::clearGuard()
     // this read is not written at all.
     if (readParameter(m_bus, m_handle, Memory::Ram, m_group, m_station, GuardParameter, guard) !=
         0) {
-        m_failure = QStringLiteral("RAM parameter %1 could not be read").arg(GuardParameter);
+        m_failure = QStringLiteral("RAM parameter %1 could not be read (%2)")
+                        .arg(GuardParameter)
+                        .arg(busCauseText(m_bus.lastCause()));
         return false;
     }
     m_guardRestore = quint16((guard & GuardKeptBit) | ((guard & GuardLowBits) != 0 ? 1 : 0));
@@ -162,8 +165,10 @@ bool Loader::clearGuard()
 bool Loader::write(Memory memory, quint16 param, quint16 value)
 {
     if (writeParameter(m_bus, m_handle, memory, m_group, m_station, param, value) != 0) {
-        m_failure =
-            QStringLiteral("%1 parameter %2 was not written").arg(memoryName(memory)).arg(param);
+        m_failure = QStringLiteral("%1 parameter %2 was not written (%3)")
+                        .arg(memoryName(memory))
+                        .arg(param)
+                        .arg(busCauseText(m_bus.lastCause()));
         return false;
     }
     return true;
@@ -301,10 +306,12 @@ Outcome save(TKivoSystemType &bus, const Request &request, const QString &path, 
                           param, value) != 0) {
             outcome.ok = false;
             outcome.message = moduleSilentMessage();
-            outcome.detail = QStringLiteral("%1 parameter %2 was not answered; %3 values saved")
-                                 .arg(memoryName(request.memory))
-                                 .arg(param)
-                                 .arg(outcome.values);
+            outcome.detail =
+                QStringLiteral("%1 parameter %2 was not answered (%3); %4 values saved")
+                    .arg(memoryName(request.memory))
+                    .arg(param)
+                    .arg(busCauseText(bus.lastCause()))
+                    .arg(outcome.values);
             break;
         }
         file.write(hexNumber(value) + ' ');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access/busdefaults.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -12,9 +14,9 @@ struct SearchSettings
     // Indexes: COM1.., 8e1/8n1/8o1, 300..19200 bit/s.
     int commPort = 1;
     int commFormat = 0;
-    int baudRate = 4;
+    int baudRate = BusDefaults::BitRateIndex;
     quint16 repeats = 1;
-    qint32 timeOut = 110;
+    qint32 timeOut = BusDefaults::TimeOutMs;
 };
 
 // A module chosen in the search list.

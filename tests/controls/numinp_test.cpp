@@ -1,5 +1,5 @@
 #include "controls/numinp.h"
-#include "module_testenv.h"
+#include "support/testseams.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -25,7 +25,6 @@ private:
 
 TEST(NumInp, StartsAsTheConstructorSetsIt)
 {
-    ensureWidgetApplication();
     TNumInp field;
     EXPECT_EQ(field.Width(), 85);
     EXPECT_TRUE(field.AutoSelect());
@@ -40,7 +39,6 @@ TEST(NumInp, StartsAsTheConstructorSetsIt)
 
 TEST(NumInp, LimitsFollowTheDataTypeAndEachOther)
 {
-    ensureWidgetApplication();
     ScriptedMessages messages;
     // Each case: data type, then Max, Min and Value set in that order (Validate off for Value).
     const struct
@@ -94,7 +92,6 @@ TEST(NumInp, LimitsFollowTheDataTypeAndEachOther)
 
 TEST(NumInp, ValidateKeepsTheValueBetweenMinAndMax)
 {
-    ensureWidgetApplication();
     ScriptedMessages messages;
     TNumInp field;
     // With the constructor's limits only 0 passes.
@@ -119,7 +116,6 @@ TEST(NumInp, ValidateKeepsTheValueBetweenMinAndMax)
 
 TEST(NumInp, KeyFilterLetsThroughWhatANumberOfTheTypeNeeds)
 {
-    ensureWidgetApplication();
     const struct
     {
         TDataType type;
@@ -149,7 +145,6 @@ TEST(NumInp, KeyFilterLetsThroughWhatANumberOfTheTypeNeeds)
 
 TEST(NumInp, KeyFilterTakesTheLocalesDecimalSeparator)
 {
-    ensureWidgetApplication();
     const DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     ScriptedMessages messages;
     TNumInp field;
@@ -165,7 +160,6 @@ TEST(NumInp, KeyFilterTakesTheLocalesDecimalSeparator)
 
 TEST(NumInp, ShowsTheValueInItsFormat)
 {
-    ensureWidgetApplication();
     TNumInp field;
     field.SetValidate(false);
     field.SetValue(1234.4L);
@@ -194,7 +188,6 @@ TEST(NumInp, ShowsTheValueInItsFormat)
 
 TEST(NumInp, TypedReadOutsAreZeroOutsideTheirType)
 {
-    ensureWidgetApplication();
     TNumInp field;
     field.SetValidate(false);
     field.SetValue(300.5L);
@@ -214,7 +207,6 @@ TEST(NumInp, TypedReadOutsAreZeroOutsideTheirType)
 
 TEST(NumInp, LeavingTheFieldWithAWrongEntryKeepsTheFocus)
 {
-    ensureWidgetApplication();
     ScriptedMessages messages;
     QWidget window;
     auto *layout = new QHBoxLayout(&window);

@@ -2,7 +2,6 @@
 #include "access/simulatedbus.h"
 #include "access/systeminstance.h"
 #include "controls/numinp.h"
-#include "core/qtenv.h"
 #include "core/runstate.h"
 #include "service/searchform.h"
 #include "service/servrform.h"
@@ -24,18 +23,6 @@
 
 namespace {
 
-void ensureWidgetApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    prepareQtEnvironment(true);
-    static int argc = 1;
-    static char name[] = "test_service";
-    static char *argv[] = {name, nullptr};
-    // Lives until the program ends: widgets of later tests need it too.
-    new QApplication(argc, argv);
-}
-
 const char *plant = R"({ "modules": [
     { "group": 0, "station": 3, "enquiry": "ABC controller", "ram": { "5": 50 } },
     { "group": 0, "station": 5, "enquiry": "X30 expander", "ram": { "4": 32 } },
@@ -50,7 +37,6 @@ protected:
         : bus(QJsonDocument::fromJson(plant).object())
         , system(bus)
     {
-        ensureWidgetApplication();
         setKivoSystem(&system);
         settings.handle = system.InitKivoBusList(QStringLiteral("COM2"), 4800, {}, 0, 0);
     }

@@ -1,5 +1,6 @@
 #include "access/widgets/dialform.h"
 
+#include "access/busdefaults.h"
 #include "access/systeminstance.h"
 #include "access/usermodemhandler.h"
 #include "bus/kivobus.h"
@@ -17,6 +18,15 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// "300" .. "19200", the speeds in the order of their index.
+QStringList bitRateNames()
+{
+    QStringList names;
+    for (const quint16 rate : BusDefaults::BitRates)
+        names.append(QString::number(rate));
+    return names;
+}
 
 QComboBox *choice(const QStringList &items)
 {
@@ -57,7 +67,7 @@ TDialForm::TDialForm(QWidget *parent)
     , InitStringE(new QLineEdit)
     , DialStringE(new QLineEdit)
     , CommPort(choice({"COM1", "COM2", "COM3", "COM4"}))
-    , BaudRate(choice({"300", "600", "1200", "2400", "4800", "9600", "19200"}))
+    , BaudRate(choice(bitRateNames()))
     , Repeats(readOnlyNumber())
     , TimeOut(readOnlyNumber())
     , CommFormat(choice({"8e1", "8n1", "8o1"}))

@@ -1,5 +1,6 @@
 #include "access/widgets/kivobusform.h"
 
+#include "access/busdefaults.h"
 #include "bus/kivobus.h"
 #include "controls/numinp.h"
 #include "core/messages.h"
@@ -26,6 +27,15 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// "300" .. "19200", the speeds in the order of their index.
+QStringList bitRateNames()
+{
+    QStringList names;
+    for (const quint16 rate : BusDefaults::BitRates)
+        names.append(QString::number(rate));
+    return names;
+}
 
 const QColor DisabledLabel(0x80, 0x80, 0x80);
 const QColor ConnectedColour(Qt::green);
@@ -82,7 +92,7 @@ TKivoBusForm::TKivoBusForm(const QList<TComponent *> &busList, QWidget *parent)
     : QDialog(parent)
     , TabSet1(new QTabBar)
     , CommPort(choice({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9"}))
-    , BaudRate(choice({"300", "600", "1200", "2400", "4800", "9600", "19200"}))
+    , BaudRate(choice(bitRateNames()))
     , CommFormat(choice({"8e1", "8n1", "8o1"}))
     , Repeats(numberField(NumInp::dtWord, 0, HighestRepeats, 2))
     , TimeOut(numberField(NumInp::dtWord, 0, HighestTimeOut, 5))

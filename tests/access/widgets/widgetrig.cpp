@@ -1,28 +1,12 @@
 #include "widgetrig.h"
 
 #include "access/systeminstance.h"
-#include "core/qtenv.h"
-
-#include <QApplication>
-
-void ensureWidgetApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    prepareQtEnvironment(true);
-    static int argc = 1;
-    static char name[] = "test_access_widgets";
-    static char *argv[] = {name, nullptr};
-    // Lives until the program ends: widgets of later tests need it too.
-    new QApplication(argc, argv);
-}
 
 BusRig::BusRig(const QJsonObject &image)
     : driver(image)
     , system(driver)
     , m_savedState(runState())
 {
-    ensureWidgetApplication();
     setKivoSystem(&system);
     runState().pageRunning = true;
 }

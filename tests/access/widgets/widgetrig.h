@@ -10,9 +10,6 @@
 #include <memory>
 #include <vector>
 
-// The widget tests need an application object; the test program's main makes none.
-void ensureWidgetApplication();
-
 // The simulated bus, counting port openings.
 class CountingBus : public SimulatedBus
 {
