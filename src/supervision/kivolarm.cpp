@@ -155,6 +155,7 @@ void TKivoLarm::LoadAlarmPoints()
 
 double TKivoLarm::scaledValue(const TLarmType &point, quint16 fieldValue)
 {
+    // As evaluate() computes it.
     const bool wholeWord = point.field && point.field->mask == 0xFFFF;
     const double value =
         point.isSigned && wholeWord ? double(qint16(fieldValue)) : double(fieldValue);
@@ -177,25 +178,8 @@ QString TKivoLarm::analogueText(double value, double scale)
     return text;
 }
 
-void TKivoLarm::Poll()
-{
-    const qint32 handle = openPortHandle();
-    if (handle < 0)
-        return;
-    // The clock is read once per poll, and only when a delay is being counted.
-    qint64 clockSecond = -1;
-    for (TLarmType &point : m_points) {
-        if (point.alarmType != TLarmType::NoAlarm && point.field)
-            evaluate(point, handle, clockSecond);
-    }
-    if (m_output.isOn())
-        driveOutput(handle);
-}
-
 bool TKivoLarm::raiseWithDelay(TLarmType &point, qint64 &clockSecond)
 {
-    if (point.active)
-        return false;
     if (point.timeDelay == 0)
         return true;
     if (!point.delayTimer.Running()) {
@@ -207,49 +191,59 @@ bool TKivoLarm::raiseWithDelay(TLarmType &point, qint64 &clockSecond)
     return point.delayTimer.TimeOut(clockSecond);
 }
 
-void TKivoLarm::evaluate(TLarmType &point, qint32 handle, qint64 &clockSecond)
+void TKivoLarm::evaluate(TKivoSystemType &system, TLarmType &point, qint32 handle,
+                         qint64 &clockSecond)
 {
+    // Runs for every point on every poll: the usual outcome (no change) takes no call beyond
+    // the read; changes go to functions of their own.
     quint16 word = 0;
     quint16 error = 1;
-    KivoSystem()->KivoRamReadExList(handle, point.groupAddress, point.stationAddress,
-                                    point.parameterNumber, word, error);
+    system.KivoRamReadExList(handle, point.groupAddress, point.stationAddress,
+                             point.parameterNumber, word, error);
     const AlarmMask::Field field = *point.field;
     const quint16 value = quint16(word >> field.shift) & field.mask;
 
-    bool holds = false;
-    bool leaves = true;
+    Evaluation kind;
+    bool holds;
     double scaled = 0;
-    Evaluation kind = Evaluation::None;
-    if (field.mask == 0) {
-        kind = Evaluation::SilentModule;
-        holds = error != 0;
-    } else if (error != 0) {
+    if (field.mask > 1) {
         // No valid answer: the point keeps its state and its delay count.
-        return;
-    } else if (field.mask > 1) {
+        if (error != 0)
+            return;
         kind = Evaluation::Analogue;
-        scaled = scaledValue(point, value);
+        const double x =
+            point.isSigned && field.mask == 0xFFFF ? double(qint16(value)) : double(value);
+        scaled = point.scale * x + point.offset;
         holds = scaled < point.min || scaled > point.max;
-        // Inside the dead band next to a limit an active alarm stays.
-        const double band = std::fabs(point.deadBand);
-        leaves = point.min + band < scaled && scaled < point.max - band;
-    } else {
+    } else if (field.mask == 1) {
+        if (error != 0)
+            return;
         kind = Evaluation::Digital;
         holds = (value == 1) == point.alarmState;
+    } else {
+        kind = Evaluation::SilentModule;
+        holds = error != 0;
     }
 
+    // The usual case, decided with one well-predicted branch: the state agrees with the
+    // condition and there is no delay count to reset.
+    if ((holds == point.active) & (holds | point.delayTimer.IsClear()))
+        return;
     if (holds) {
-        if (raiseWithDelay(point, clockSecond)) {
-            point.active = true;
+        if (!point.active && raiseWithDelay(point, clockSecond))
             activated(point, lineValueText(kind, point, scaled, value, error));
-        }
         return;
     }
     point.delayTimer.Init();
-    if (point.active && leaves) {
-        point.active = false;
-        deactivated(point, lineValueText(kind, point, scaled, value, error));
+    if (!point.active)
+        return;
+    if (kind == Evaluation::Analogue) {
+        // Inside the dead band next to a limit an active alarm stays.
+        const double band = std::fabs(point.deadBand);
+        if (!(point.min + band < scaled && scaled < point.max - band))
+            return;
     }
+    deactivated(point, lineValueText(kind, point, scaled, value, error));
 }
 
 QString TKivoLarm::lineValueText(Evaluation kind, const TLarmType &point, double scaled,
@@ -277,6 +271,7 @@ QString TKivoLarm::alarmLine(const TLarmType &point, const QString &valueText) c
 
 void TKivoLarm::activated(TLarmType &point, const QString &valueText)
 {
+    point.active = true;
     const QString line = alarmLine(point, valueText);
     if (AlarmBox *box = alarmBox())
         box->showAlarm(point.typeText());
@@ -293,6 +288,7 @@ void TKivoLarm::activated(TLarmType &point, const QString &valueText)
 
 void TKivoLarm::deactivated(TLarmType &point, const QString &valueText)
 {
+    point.active = false;
     const QString line = alarmLine(point, valueText);
     if (DiskType *store = alarmStore()) {
         store->WriteLarm(DiskType::MonthlyLogKind, line, {}, DiskType::DeactivatedCode);
@@ -320,4 +316,20 @@ void TKivoLarm::driveOutput(qint32 handle)
     quint16 writeError = 0;
     system.KivoRamWriteExList(handle, m_output.group, m_output.station, m_output.parameter,
                               quint16(word ^ m_output.mask), writeError);
+}
+
+void TKivoLarm::Poll()
+{
+    const qint32 handle = openPortHandle();
+    if (handle < 0)
+        return;
+    // The clock is read once per poll, and only when a delay is being counted.
+    qint64 clockSecond = -1;
+    TKivoSystemType &system = *KivoSystem();
+    for (TLarmType &point : m_points) {
+        if (point.alarmType != TLarmType::NoAlarm && point.field)
+            evaluate(system, point, handle, clockSecond);
+    }
+    if (m_output.isOn())
+        driveOutput(handle);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class DiskType;
+class TKivoSystemType;
 
 // The data source of an alarm component. It loads the alarm points of its table and, on every
 // poll of its bus component, reads each point's parameter, decides whether the point is in
@@ -64,16 +65,17 @@ public:
     QString tablePath() const;
 
 private:
-    void evaluate(TLarmType &point, qint32 handle, qint64 &clockSecond);
-    // Raise with delay: true when the point becomes active on this poll.
+    void evaluate(TKivoSystemType &system, TLarmType &point, qint32 handle, qint64 &clockSecond);
+    // Raise with delay for an inactive point: true when it becomes active on this poll.
     static bool raiseWithDelay(TLarmType &point, qint64 &clockSecond);
     // The value text of the point's alarm line: analogueText, or "1"/"0" for the bit of a
     // digital point and for a silent module.
     static QString lineValueText(Evaluation kind, const TLarmType &point, double scaled,
                                  quint16 fieldValue, quint16 error);
     QString alarmLine(const TLarmType &point, const QString &valueText) const;
-    void activated(TLarmType &point, const QString &valueText);
-    void deactivated(TLarmType &point, const QString &valueText);
+    // The point becomes active or inactive: its lines, the alarm box, its command.
+    Q_DECL_COLD_FUNCTION void activated(TLarmType &point, const QString &valueText);
+    Q_DECL_COLD_FUNCTION void deactivated(TLarmType &point, const QString &valueText);
     void driveOutput(qint32 handle);
 
     std::vector<TLarmType> m_points;

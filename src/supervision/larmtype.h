@@ -19,33 +19,35 @@ struct TLarmType
         BAlarm = 2
     };
 
+    // What every poll reads comes first, so that a walk over many points touches little
+    // memory; the texts follow.
     quint16 groupAddress = 0;
     quint16 stationAddress = 1;
     quint16 parameterNumber = 0;
-    QString parameterMask = QStringLiteral("FFFF");
+    quint16 alarmType = NoAlarm;
+    // The field of parameterMask; none when the mask is not a hexadecimal number, which leaves
+    // the point unevaluated.
+    std::optional<AlarmMask::Field> field;
+    // The current alarm state.
+    bool active = false;
+    // Digital alarms: true = alarm while the bit is 1 ("To True"), false = while it is 0.
+    bool alarmState = true;
     // The value is a signed 16-bit number (with the whole word as field only).
     bool isSigned = false;
-    double scale = 1.0;
+    // Seconds the condition must last before the alarm is raised; 0 = at once.
+    quint16 timeDelay = 0;
     qint32 offset = 0;
+    double scale = 1.0;
     double max = 0;
     double min = 0;
     // Hysteresis for leaving an analogue alarm; its absolute value is used.
     double deadBand = 0;
-    // Digital alarms: true = alarm while the bit is 1 ("To True"), false = while it is 0.
-    bool alarmState = true;
-    // Seconds the condition must last before the alarm is raised; 0 = at once.
-    quint16 timeDelay = 0;
-    QString alarmText;
-    quint16 alarmType = NoAlarm;
-    // Program or page started when the alarm is raised; empty = none.
-    QString command;
-    // The current alarm state.
-    bool active = false;
     TTimer delayTimer;
 
-    // The field of parameterMask; none when the mask is not a hexadecimal number, which leaves
-    // the point unevaluated.
-    std::optional<AlarmMask::Field> field;
+    QString parameterMask = QStringLiteral("FFFF");
+    QString alarmText;
+    // Program or page started when the alarm is raised; empty = none.
+    QString command;
 
     // "A-Alarm", "B-Alarm", or empty for NoAlarm.
     QString typeText() const;

@@ -9,13 +9,6 @@ qint64 TTimer::clockSecond()
     return Clock::instance().now().toSecsSinceEpoch();
 }
 
-void TTimer::Init()
-{
-    m_limit = 0;
-    m_counter = 0;
-    m_running = false;
-}
-
 void TTimer::Activate(quint16 seconds)
 {
     m_limit = seconds;

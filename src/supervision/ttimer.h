@@ -16,7 +16,12 @@ class TTimer
 {
 public:
     // Clears limit and counter and stops the timer.
-    void Init();
+    void Init()
+    {
+        m_limit = 0;
+        m_counter = 0;
+        m_running = false;
+    }
     // Starts counting towards seconds from the clock's current second.
     void Activate(quint16 seconds);
     // False while not running or while the clock is still in the second last seen. Otherwise
@@ -27,14 +32,16 @@ public:
     quint16 GetTimeCounter() const { return m_counter; }
 
     quint16 Limit() const { return m_limit; }
+    // True when Init would change nothing.
+    bool IsClear() const { return !m_running & (m_limit == 0) & (m_counter == 0); }
     bool Running() const { return m_running; }
 
     // The clock's current time in whole seconds since the epoch.
     static qint64 clockSecond();
 
 private:
+    qint64 m_lastSecond = 0;
     quint16 m_limit = 0;
     quint16 m_counter = 0;
-    qint64 m_lastSecond = 0;
     bool m_running = false;
 };
