@@ -1,0 +1,6 @@
+#pragma once
+
+class ClassRegistry;
+
+// Registers the supervision components a page may contain.
+void registerSupervisionClasses(ClassRegistry &registry);
