@@ -149,14 +149,10 @@ TCheckLarmForm::TCheckLarmForm(QWidget *parent)
     ProblemLabel->setStyleSheet(QStringLiteral("color: #a00000"));
     ProblemLabel->setVisible(false);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(ProblemLabel, 1);
-    bottom->addWidget(CloseBtn);
-    bottom->addWidget(HelpBtn);
-    bottom->addWidget(AlarmPointsBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
-    layout->addLayout(bottom);
+    layout->addWidget(ProblemLabel);
+    layout->addLayout(buttonRow({CloseBtn, HelpBtn, AlarmPointsBtn}));
 
     connect(ReceiptBtn, &QPushButton::clicked, this, [this] { ReceiptBtnClick(); });
     connect(OpenBtn, &QPushButton::clicked, this, [this] { OpenBtnClick(); });

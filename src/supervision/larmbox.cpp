@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -44,6 +45,13 @@ void TLarmBox::showAlarm(const QString &type)
         const QByteArray line = (QStringLiteral("Alarm: ") + type).toLocal8Bit() + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         std::fflush(stderr);
+    }
+    if (!m_placed) {
+        // Where the operator looks first; later it stays where it was put.
+        adjustSize();
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        m_placed = true;
     }
     show();
     raise();

@@ -32,4 +32,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+
+private:
+    bool m_placed = false;
 };

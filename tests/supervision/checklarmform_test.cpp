@@ -198,6 +198,20 @@ TEST_F(AlarmWindowTest, AReceiptWithACodeRemovesExactlyTheSelectedRow)
     EXPECT_TRUE(page.messages.shown.isEmpty());
 }
 
+TEST_F(AlarmWindowTest, ReturnInThePasswordBoxIsItsOK)
+{
+    const auto larm = raiseTwo();
+    form.OpenFromComponent(F("LARM.DB"), true);
+    for (int i = 0; i < 2; ++i) {
+        form.ActiveList->setCurrentRow(0);
+        form.ReceiptBtnClick();
+        QTest::keyClicks(form.PassBox()->Edit1, F("1234"));
+        QTest::keyClick(form.PassBox()->Edit1, Qt::Key_Return);
+        EXPECT_FALSE(form.PassBox()->isVisible());
+        EXPECT_EQ(page.active().size(), 1 - i);
+    }
+}
+
 TEST_F(AlarmWindowTest, AWrongCodeOrNoSelectedAlarmAcknowledgesNothing)
 {
     const auto larm = raiseTwo();
