@@ -1,6 +1,6 @@
 #include "supervision/revuzav.h"
 
-#include "bus/kivobus.h"
+#include "bus/bindingproperties.h"
 #include "core/runstate.h"
 #include "page/classinfo.h"
 #include "supervision/checklarmform.h"
@@ -9,60 +9,43 @@ const ClassInfo &TREVUzav::staticClassInfo()
 {
     using C = TREVUzav;
     // No property has a declared default: a page stores every one that is not empty.
-    static const ClassInfo info =
-        ClassBuilder<C, TPKButton>("TREVUzav")
-            .component("KivoBus", &C::KivoBus, &C::SetKivoBus)
-            .string("TableName", &C::TableName, &C::SetTableName)
-            .object("AlarmPoints", &C::AlarmPoints)
-            .storedIf([](const C &) { return false; })
-            .string("OutputAAlarm", &C::OutputAAlarm, &C::SetOutputAAlarm)
-            .boolean("DeleteAlarmAtStart", &C::DeleteAlarmAtStart, &C::SetDeleteAlarmAtStart)
-            .boolean("ReadOnly", &C::ReadOnly, &C::SetReadOnly)
-            .build();
+    static const ClassInfo info = [] {
+        ClassBuilder<C, TPKButton> b("TREVUzav");
+        bindingProperties(b, &C::m_bound).kivoBus();
+        b.string("TableName", &C::TableName, &C::SetTableName);
+        b.object("AlarmPoints", &C::AlarmPoints).storedIf([](const C &) { return false; });
+        b.string("OutputAAlarm", &C::OutputAAlarm, &C::SetOutputAAlarm);
+        b.boolean("DeleteAlarmAtStart", &C::DeleteAlarmAtStart, &C::SetDeleteAlarmAtStart);
+        b.boolean("ReadOnly", &C::ReadOnly, &C::SetReadOnly);
+        return b.build();
+    }();
     return info;
 }
 
 TREVUzav::TREVUzav()
-    : m_source(std::make_unique<TKivoLarm>())
-    , m_alarmPoints(std::make_unique<TStrings>())
+    : m_alarmPoints(std::make_unique<TStrings>())
 {
-    m_link.SetControl(this);
-    m_link.SetSource(m_source.get());
-    m_source->SetTableName(QStringLiteral("LARM.DB"));
-    m_source->SetDeleteAlarmAtStart(true);
+    m_bound->SetTableName(QStringLiteral("LARM.DB"));
+    m_bound->SetDeleteAlarmAtStart(true);
 }
 
-TREVUzav::~TREVUzav()
-{
-    m_link.SetSource(nullptr);
-    m_source->SetKivoBus(nullptr);
-}
-
-TKivoBus *TREVUzav::KivoBus() const
-{
-    return m_source->KivoBus();
-}
-
-void TREVUzav::SetKivoBus(TKivoBus *bus)
-{
-    m_source->SetKivoBus(bus);
-}
+TREVUzav::~TREVUzav() = default;
 
 void TREVUzav::SetOutputAAlarm(const QString &text)
 {
-    m_source->SetOutput(AlarmOutput::parse(text));
+    m_bound->SetOutput(AlarmOutput::parse(text));
 }
 
 void TREVUzav::Loaded()
 {
     TPKButton::Loaded();
     if (runState().pageRunning)
-        m_source->LoadAlarmPoints();
+        m_bound->LoadAlarmPoints();
 }
 
 void TREVUzav::ReloadAlarmPoints()
 {
-    m_source->LoadAlarmPoints();
+    m_bound->LoadAlarmPoints();
 }
 
 void TREVUzav::Click()

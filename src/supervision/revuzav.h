@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bus/datalink.h"
+#include "bus/boundsource.h"
 #include "controls/pkbutton.h"
 #include "page/strings.h"
 #include "supervision/kivolarm.h"
@@ -20,21 +20,19 @@ public:
     TREVUzav();
     ~TREVUzav() override;
 
-    TKivoLarm &source() const { return *m_source; }
-    TDataLink &link() { return m_link; }
+    TKivoLarm &source() const { return m_bound.source(); }
 
-    TKivoBus *KivoBus() const;
-    void SetKivoBus(TKivoBus *bus);
-    QString TableName() const { return m_source->TableName(); }
-    void SetTableName(const QString &name) { m_source->SetTableName(name); }
+    TKivoBus *KivoBus() const { return m_bound.KivoBus(); }
+    QString TableName() const { return m_bound->TableName(); }
+    void SetTableName(const QString &name) { m_bound->SetTableName(name); }
     // Published for the designer's sake; never holds a list and is never stored.
     TStrings *AlarmPoints() const { return m_alarmPoints.get(); }
-    QString OutputAAlarm() const { return m_source->Output().text; }
+    QString OutputAAlarm() const { return m_bound->Output().text; }
     // G.S.P.MASK of the A-alarm output bit, empty for none. Throws Exception("Wrong
     // OutputString") for anything else and keeps the old address.
     void SetOutputAAlarm(const QString &text);
-    bool DeleteAlarmAtStart() const { return m_source->DeleteAlarmAtStart(); }
-    void SetDeleteAlarmAtStart(bool on) { m_source->SetDeleteAlarmAtStart(on); }
+    bool DeleteAlarmAtStart() const { return m_bound->DeleteAlarmAtStart(); }
+    void SetDeleteAlarmAtStart(bool on) { m_bound->SetDeleteAlarmAtStart(on); }
     // The alarm point editor opened from the alarm/log window is read-only.
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool on) { m_readOnly = on; }
@@ -47,8 +45,7 @@ public:
     void Click() override;
 
 private:
-    std::unique_ptr<TKivoLarm> m_source;
-    TDataLink m_link;
+    TBoundSource<TKivoLarm> m_bound{this};
     std::unique_ptr<TStrings> m_alarmPoints;
     bool m_readOnly = true;
 };

@@ -1,43 +1,27 @@
 #include "alarmtestenv.h"
 
-#include "access/systeminstance.h"
 #include "supervision/localtable.h"
 #include "supervision/tableschemas.h"
 
 #include <QFile>
-#include <QJsonArray>
 
 namespace {
 
-QJsonObject image()
-{
-    const QJsonObject ram{{QStringLiteral("100"), 0},
-                          {QStringLiteral("101"), 0},
-                          {QStringLiteral("102"), 0},
-                          {QStringLiteral("103"), 0}};
-    return QJsonObject{
-        {QStringLiteral("modules"), QJsonArray{QJsonObject{{QStringLiteral("group"), 1},
-                                                           {QStringLiteral("station"), 2},
-                                                           {QStringLiteral("ram"), ram}},
-                                               QJsonObject{{QStringLiteral("group"), 1},
-                                                           {QStringLiteral("station"), 9},
-                                                           {QStringLiteral("silent"), true}}}},
-        {QStringLiteral("timing"), QStringLiteral("none")}};
-}
+const char *const Image = R"({ "modules": [
+    { "group": 1, "station": 2, "ram": { "100": 0, "101": 0, "102": 0, "103": 0 } },
+    { "group": 1, "station": 9, "silent": true } ],
+  "timing": "none" })";
 
 } // namespace
 
 AlarmPage::AlarmPage()
     : dirs(dir.path(), dir.path())
-    , driver(image())
-    , system(driver)
+    , live(Image)
     , store(dir.path())
-    , m_savedState(runState())
 {
-    setKivoSystem(&system);
+    // The run state is the live page's, restored when it goes.
     setAlarmStore(&store);
     setAlarmBox(&box);
-    runState().pageRunning = true;
     runState().pageDir = dir.path();
     runState().exeDir = dir.path();
     bus.SetCommPort(COM1);
@@ -46,11 +30,11 @@ AlarmPage::AlarmPage()
 
 AlarmPage::~AlarmPage()
 {
+    // A page read into live goes first, while the store is still there.
+    live.root.reset();
     bus.ClosePort();
     setAlarmBox(nullptr);
     setAlarmStore(nullptr);
-    setKivoSystem(nullptr);
-    runState() = m_savedState;
 }
 
 void AlarmPage::addPoint(const QVariantMap &fields, const QString &table)
@@ -81,10 +65,7 @@ std::unique_ptr<TKivoLarm> AlarmPage::source(const QString &table, bool deleteAl
 
 void AlarmPage::cycle(int steps)
 {
-    for (int i = 0; i < steps; ++i) {
-        system.Handle();
-        bus.PollSources();
-    }
+    live.cycle(bus, steps);
 }
 
 void AlarmPage::settle()

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "access/kivosystem.h"
-#include "access/simulatedbus.h"
 #include "bus/kivobus.h"
-#include "core/runstate.h"
 #include "supervision/alarmcontext.h"
 #include "supervision/disktype.h"
 #include "supervision/kivolarm.h"
+#include "support/livepage.h"
 #include "support/testseams.h"
 
 #include <QJsonObject>
@@ -37,8 +35,9 @@ public:
 };
 
 // A running page in a temporary page directory: the test clock (at 2026-01-05 08:00), the alarm
-// store and a recording alarm box installed, a simulated bus with one open port, recorded
-// messages and program starts. Module 1.2 answers with RAM 100-103 = 0; module 1.9 is silent.
+// store and a recording alarm box installed, a simulated bus with a bus component of its own on
+// an open port (COM1), recorded messages and program starts. Module 1.2 answers with RAM
+// 100-103 = 0; module 1.9 is silent. A page read into live (load) runs on the same bus system.
 class AlarmPage
 {
 public:
@@ -54,7 +53,7 @@ public:
     std::unique_ptr<TKivoLarm> source(const QString &table = QStringLiteral("LARM.DB"),
                                       bool deleteAlarmAtStart = true);
 
-    // steps poll cycles: one bus transfer, then every source of the bus polls.
+    // steps poll cycles: one bus transfer, then every source of the bus component polls.
     void cycle(int steps = 1);
     // Enough cycles for every standing request to be answered at least once more.
     void settle();
@@ -72,12 +71,10 @@ public:
     ScriptedMessages messages;
     RecordingLauncher launcher;
     FixedDirs dirs;
-    SimulatedBus driver;
-    TKivoSystemType system;
+    LivePage live;
+    SimulatedBus &driver = live.driver;
+    TKivoSystemType &system = live.system;
     TKivoBus bus;
     DiskType store;
     RecordingAlarmBox box;
-
-private:
-    RunState m_savedState;
 };

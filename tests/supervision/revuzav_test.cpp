@@ -1,9 +1,8 @@
 #include "alarmtestenv.h"
 #include "bus/registerbus.h"
+#include "core/exception.h"
 #include "page/classinfo.h"
-#include "page/reader.h"
 #include "page/registry.h"
-#include "page/textform.h"
 #include "page/writer.h"
 #include "supervision/alarmline.h"
 #include "supervision/checklarmform.h"
@@ -70,28 +69,17 @@ protected:
                                 "    CommPort = COM2\n"
                                 "  end\n"
                                 "end\n";
-        TReader reader(registry());
-        reader.setErrorHook([this](const QString &message, bool &handled) {
-            readErrors.append(message);
-            handled = true;
-        });
-        form = reader.readRoot(TextForm::fromText(text));
-        ASSERT_TRUE(form);
-        button = dynamic_cast<TREVUzav *>(form->FindComponent(F("AlarmButton")));
-        bus = dynamic_cast<TKivoBus *>(form->FindComponent(F("KivoBus1")));
+        page.live.load(text, &registry());
+        readErrors = page.live.readErrors;
+        ASSERT_TRUE(page.live.root);
+        button = page.live.find<TREVUzav>("AlarmButton");
+        bus = page.live.find<TKivoBus>("KivoBus1");
         ASSERT_TRUE(button && bus);
     }
 
-    void cycle(int steps)
-    {
-        for (int i = 0; i < steps; ++i) {
-            page.system.Handle();
-            bus->PollSources();
-        }
-    }
+    void cycle(int steps) { page.live.cycle(steps); }
 
     AlarmPage page;
-    std::unique_ptr<TComponent> form;
     TREVUzav *button = nullptr;
     TKivoBus *bus = nullptr;
     QStringList readErrors;
