@@ -5,6 +5,7 @@
 #include "controls/registercontrols.h"
 #include "gauges/registergauges.h"
 #include "page/registry.h"
+#include "supervision/registersupervision.h"
 #include "toolkit/registertoolkit.h"
 
 void registerPageClasses(ClassRegistry &registry)
@@ -14,6 +15,7 @@ void registerPageClasses(ClassRegistry &registry)
     registerBusClasses(registry);
     registerControlClasses(registry);
     registerGaugeClasses(registry);
+    registerSupervisionClasses(registry);
 }
 
 void registerPageClasses()

@@ -18,6 +18,7 @@
 #include "core/paths.h"
 #include "core/runstate.h"
 #include "gauges/gaflash.h"
+#include "supervision/checklarmform.h"
 #include "toolkit/container.h"
 #include "toolkit/menus.h"
 
@@ -108,6 +109,7 @@ TViewForm::TViewForm(std::unique_ptr<BusDriver> driver)
     // Modem ports dial through the dial window; failures go to "modem.log" while the viewer
     // runs a page.
     installModemDialer([] { return titleIsPanoViewer(); });
+    m_checkLarmForm = std::make_unique<TCheckLarmForm>();
     qApp->installEventFilter(this);
 
     RefreshMenu();

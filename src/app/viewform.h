@@ -6,6 +6,7 @@
 
 class BusDriver;
 class HintHandler;
+class TCheckLarmForm;
 class TKivoSystemType;
 class TMenuItem;
 class TPKIdle;
@@ -43,6 +44,8 @@ public:
 
     TPKIdle *scheduler() const { return m_scheduler.get(); }
     TKivoSystemType *kivoSystem() const { return m_kivoSystem.get(); }
+    // The alarm/log window with the alarm store, the alarm box and the password box.
+    TCheckLarmForm *checkLarmForm() const { return m_checkLarmForm.get(); }
     // The start directory of the (never shown) page open dialog: the open page's directory.
     QString openDialogDirectory() const { return m_openDialogDirectory; }
     // The application's help file: PANOKIVO.HLP in the program directory.
@@ -87,6 +90,9 @@ private:
     std::unique_ptr<TPKIdle> m_scheduler;
     std::unique_ptr<TPVAboutForm> m_aboutForm;
     std::unique_ptr<HintHandler> m_hintHandler;
+    // Declared after the bus system: freed before it, once the page (with its alarm sources)
+    // has been closed.
+    std::unique_ptr<TCheckLarmForm> m_checkLarmForm;
     QString m_openDialogDirectory;
     QString m_helpFile;
 };
