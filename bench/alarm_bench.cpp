@@ -3,8 +3,10 @@
 // without anything done with them): what the alarm evaluation adds to the bus reads it needs.
 //
 // The points are digital, analogue and silent-module points of 40 modules, all of them answered;
-// some are in alarm, some count a delay, as on a plant in operation. Nothing changes state while
-// measured, so no alarm line is written: lines are written on changes only.
+// some are in alarm, some count a delay, as on a plant in operation. The stored answers do not
+// change while measured, as in a real poll step, where the bus system refreshes one request per
+// step; so nothing changes state and no alarm line is written (lines are written on changes
+// only). Points counting a delay are evaluated in full on every step.
 
 #include "access/kivosystem.h"
 #include "access/simulatedbus.h"

@@ -200,6 +200,10 @@ void TKivoLarm::evaluate(TKivoSystemType &system, TLarmType &point, qint32 handl
     quint16 error = 1;
     system.KivoRamReadExList(handle, point.groupAddress, point.stationAddress,
                              point.parameterNumber, word, error);
+    if (word == point.lastWord && error == point.lastError && point.delayTimer.IsClear())
+        return;
+    point.lastWord = word;
+    point.lastError = error;
     const AlarmMask::Field field = *point.field;
     const quint16 value = quint16(word >> field.shift) & field.mask;
 

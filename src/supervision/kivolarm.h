@@ -65,7 +65,9 @@ public:
     QString tablePath() const;
 
 private:
-    void evaluate(TKivoSystemType &system, TLarmType &point, qint32 handle, qint64 &clockSecond);
+    // One point on one poll; inlined into Poll's walk over the points.
+    Q_ALWAYS_INLINE void evaluate(TKivoSystemType &system, TLarmType &point, qint32 handle,
+                                  qint64 &clockSecond);
     // Raise with delay for an inactive point: true when it becomes active on this poll.
     static bool raiseWithDelay(TLarmType &point, qint64 &clockSecond);
     // The value text of the point's alarm line: analogueText, or "1"/"0" for the bit of a

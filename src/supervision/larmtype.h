@@ -30,6 +30,10 @@ struct TLarmType
     std::optional<AlarmMask::Field> field;
     // The current alarm state.
     bool active = false;
+    // The word and error word of the last poll's read (-1: none yet). A poll that reads the
+    // same again with no delay being counted cannot change anything.
+    qint32 lastWord = -1;
+    quint16 lastError = 0;
     // Digital alarms: true = alarm while the bit is 1 ("To True"), false = while it is 0.
     bool alarmState = true;
     // The value is a signed 16-bit number (with the whole word as field only).
