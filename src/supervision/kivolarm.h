@@ -24,7 +24,7 @@ class TKivoLarm : public TKivoSource
     PAGE_CLASS
 
 public:
-    // How a point was evaluated on the last poll.
+    // The kinds of evaluation, chosen by the width of a point's mask.
     enum class Evaluation
     {
         None,
