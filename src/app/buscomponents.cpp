@@ -22,6 +22,12 @@ void applyCommandLineOverrides(TComponent *bus)
         applyCommOverrides(*kivoBus, runState());
 }
 
+void reopenBusPort(TComponent *bus)
+{
+    if (auto *kivoBus = dynamic_cast<TKivoBus *>(bus))
+        kivoBus->Reopen();
+}
+
 void showCommSettings(QWidget *owner, const QList<TComponent *> &busList)
 {
     showKivoBusForm(owner, busList);

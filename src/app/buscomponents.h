@@ -18,6 +18,9 @@ void pollBusSources(TComponent *bus);
 // re-opens its port and flushes the port's standing requests.
 void applyCommandLineOverrides(TComponent *bus);
 
+// Opens the bus component's port with its own settings (the component's Reopen).
+void reopenBusPort(TComponent *bus);
+
 // The communication settings dialog for the page's bus components, owned by owner, shown
 // modally.
 void showCommSettings(QWidget *owner, const QList<TComponent *> &busList);

@@ -189,9 +189,17 @@ void TViewForm::OpenPage(const QString &path)
     }
     RefreshMenu();
 
-    // With two or more bus components, or none, the overrides are ignored without a message.
-    if (scheduler.KivoBusList.size() == 1 && runState().commOverrides)
-        applyCommandLineOverrides(scheduler.KivoBusList.first());
+    // The bus components left their ports to the command-line values. With two or more, or
+    // none, the values are ignored without a message and every bus opens as the page stores
+    // it.
+    if (runState().commOverrides) {
+        if (scheduler.KivoBusList.size() == 1) {
+            applyCommandLineOverrides(scheduler.KivoBusList.first());
+        } else {
+            for (TComponent *bus : std::as_const(scheduler.KivoBusList))
+                reopenBusPort(bus);
+        }
+    }
     qCDebug(lcApp) << "page open:" << page << scheduler.KivoBusList.size() << "bus component(s)";
 }
 

@@ -112,3 +112,42 @@ TEST_F(PageBusTest, TheKivoBusItemOpensTheSettingsDialogOnThePagesBus)
     EXPECT_EQ(kivoBus()->TimeOut(), 480);
     EXPECT_EQ(bus->opened, QStringList{QStringLiteral("COM2")}) << "not re-opened";
 }
+
+TEST_F(PageBusTest, CommandLineValuesWithOtherThanOneBusAreIgnoredAndEveryBusOpensAsStored)
+{
+    const QStringList values{"3", "2", "6", "3", "500", "0", "12", "2"};
+
+    ASSERT_TRUE(program.start(QStringList{page(QStringLiteral("twobus"))} + values));
+    auto *second = dynamic_cast<TKivoBus *>(runForm()->FindComponent(u"KivoBus2"));
+    ASSERT_NE(kivoBus(), nullptr);
+    ASSERT_NE(second, nullptr);
+    QStringList opened = bus->opened;
+    opened.sort();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("COM1"), QStringLiteral("COM2")}));
+    for (const TKivoBus *kivo : {kivoBus(), second}) {
+        SCOPED_TRACE(kivo->Name().toStdString());
+        EXPECT_GE(kivo->PortHandle(), 0);
+        EXPECT_EQ(kivo->BaudRate(), bd4800);
+        EXPECT_EQ(kivo->TimeOut(), 110);
+        EXPECT_EQ(kivo->MainStationAddress(), 1);
+        EXPECT_EQ(kivo->MainMemoryType(), mtRam);
+    }
+    auto *edit2 = dynamic_cast<QLineEdit *>(runForm()->FindComponent(u"Edit2"));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return edit()->text() == QLatin1String("1234") && edit2->text() == QLatin1String("77");
+        },
+        5000))
+        << edit()->text().toStdString() << " " << edit2->text().toStdString();
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(PageBusTest, CommandLineValuesOnAPageWithoutBusAreIgnored)
+{
+    ASSERT_TRUE(
+        program.start({page(QStringLiteral("plain")), "3", "2", "6", "3", "500", "0", "12", "2"}));
+    EXPECT_TRUE(runState().commOverrides);
+    EXPECT_TRUE(bus->opened.isEmpty());
+    EXPECT_TRUE(Scheduler()->KivoBusList.isEmpty());
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
