@@ -96,7 +96,8 @@ qint32 TParamMask::Extract(qint32 word) const
 
 qint32 TParamMask::Position(qint32 value) const
 {
-    return qint32(quint32(value) << m_shift);
+    // Cut to the field: a value too large for it must not spill into the neighbouring bits.
+    return qint32((quint32(value) << m_shift) & m_bits);
 }
 
 qint32 TParamMask::ClearField(qint32 word) const
@@ -157,7 +158,7 @@ qint32 TParamMask32::Extract(qint32 word) const
 
 qint32 TParamMask32::Position(qint32 value) const
 {
-    return qint32(quint32(value) << m_shift);
+    return qint32((quint32(value) << m_shift) & m_bits);
 }
 
 qint32 TParamMask32::ClearField(qint32 word) const

@@ -33,7 +33,7 @@ public:
     virtual void SetMaskStr(const QString &text);
     // The field's value in word.
     virtual qint32 Extract(qint32 word) const;
-    // value placed at the field's position.
+    // value placed at the field's position, cut to the field's bits.
     virtual qint32 Position(qint32 value) const;
     // word with the field's bits cleared.
     virtual qint32 ClearField(qint32 word) const;

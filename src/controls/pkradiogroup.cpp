@@ -2,10 +2,10 @@
 
 #include "bus/bindingproperties.h"
 #include "controls/addresshint.h"
+#include "controls/handlerguard.h"
 #include "core/exception.h"
 #include "core/runstate.h"
 #include "toolkit/publish.h"
-
 
 const ClassInfo &TPKRadioGroup::staticClassInfo()
 {
@@ -96,11 +96,20 @@ void TPKRadioGroup::Write()
         return;
     }
     const TParamMask &mask = *m_bound->Mask();
+    // A value the field cannot hold would be cut to it: a different value than the item says.
+    if (*value < 0 || *value > mask.MaxValue()) {
+        if (m_bound->ErrorFlag() == 0)
+            selectSourceValue();
+        throw Exception(*value < 0 ? QStringLiteral("Value below min value")
+                                   : QStringLiteral("Value above max value"));
+    }
     m_bound->SetValue((mask.Position(*value) | mask.ClearField(m_bound->Value())) & 0xFFFF);
 }
 
 void TPKRadioGroup::Click()
 {
-    Write();
-    TPKCustomRadioGroup::Click();
+    runGuarded([this] {
+        Write();
+        TPKCustomRadioGroup::Click();
+    });
 }

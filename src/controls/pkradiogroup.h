@@ -40,7 +40,10 @@ public:
     // module's value selected.
     void Display();
     // A pick and the link's OnUpdate: the value of the selected item into the parameter's field.
+    // Throws Exception("Value above max value" / "Value below min value") for an item value the
+    // field cannot hold; nothing is written and the selection goes back to the module's value.
     void Write();
+    // Writes, then runs the page's OnClick; a refusal is shown as an error message.
     void Click() override;
 
 protected:

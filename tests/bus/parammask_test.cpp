@@ -179,3 +179,38 @@ TEST(ParamMask32, WorksOnAllThirtyTwoBits)
     // No high bits are dropped: a gap above bit 15 is a gap.
     EXPECT_THROW(mask.SetMaskStr(QStringLiteral("10FFFF")), Exception);
 }
+
+TEST(ParamMask, AValuePlacedIntoItsFieldNeverReachesTheBitsBesideIt)
+{
+    struct Case
+    {
+        const char *text;
+        qint32 word;
+        qint32 value;
+        qint32 merged;
+    };
+    const Case cases16[] = {
+        {"00F0", 0x1234, 9, 0x1294},  {"00F0", 0x5678, 20, 0x5648},
+        {"00F0", 0x1234, -1, 0x12F4}, {"F000", 0x5123, 0x17, 0x7123},
+        {"0001", 0x0006, 3, 0x0007},  {"FFFF", 0x1234, 0x12345, 0x2345},
+    };
+    for (const Case &c : cases16) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.value));
+        TParamMask mask;
+        mask.SetMaskStr(QLatin1String(c.text));
+        EXPECT_EQ(mask.ClearField(c.word) | mask.Position(c.value), c.merged);
+        EXPECT_EQ(mask.Position(c.value) & ~qint32(mask.GetBits()), 0);
+    }
+    const Case cases32[] = {
+        {"FFFF0000", qint32(0x89AB5678), 0x1234, 0x12345678},
+        {"FFFF0000", qint32(0x89AB5678), 0x12345, 0x23455678},
+        {"0000FF00", qint32(0xFFFFFFF1), -1, qint32(0xFFFFFFF1)},
+        {"0000FF00", 0x00000001, -2, 0x0000FE01},
+    };
+    for (const Case &c : cases32) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.value));
+        TParamMask32 mask;
+        mask.SetMaskStr(QLatin1String(c.text));
+        EXPECT_EQ(mask.ClearField(c.word) | mask.Position(c.value), c.merged);
+    }
+}

@@ -99,6 +99,31 @@ TEST_F(PKRadioGroupTest, AnItemWithoutAnIntegerValueIsNeverSelectedAndWritesNoth
     EXPECT_EQ(page.driver.ramValue(0, 1, 31), 0x0123);
 }
 
+TEST_F(PKRadioGroupTest, AnItemValueThatDoesNotFitTheFieldIsRefusedAndWritesNothing)
+{
+    // Mask F000 holds 0 to 15.
+    TPKRadioGroup &group =
+        load({QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("16"), QStringLiteral("20"),
+              QStringLiteral("-1")},
+             {QStringLiteral("Off"), QStringLiteral("Day"), QStringLiteral("Sixteen"),
+              QStringLiteral("Twenty"), QStringLiteral("Minus one")});
+    struct Case
+    {
+        int item;
+        const char *message;
+    };
+    for (const Case &c : {Case{2, "Value above max value"}, Case{3, "Value above max value"},
+                          Case{4, "Value below min value"}}) {
+        SCOPED_TRACE(c.item);
+        shown.shown.clear();
+        pick(group, c.item);
+        EXPECT_EQ(shown.texts(), QStringList{QLatin1String(c.message)});
+        EXPECT_EQ(shown.shown.value(0).kind, MsgKind::Error);
+        EXPECT_EQ(page.driver.ramValue(0, 1, 31), 0x5123);
+        EXPECT_EQ(group.ItemIndex(), 1) << "the selection goes back to the module's value";
+    }
+}
+
 TEST_F(PKRadioGroupTest, ASilentModuleShowsTheSilentColourAndKeepsTheSelection)
 {
     TPKRadioGroup &group = load({QStringLiteral("0"), QStringLiteral("5")},
