@@ -116,7 +116,8 @@ void TPKEdit::Write()
     const qint64 lowest = signedWord ? -32768 : 0;
     if (x > highest || x < lowest) {
         showSourceValue();
-        throw Exception(QStringLiteral("Value above max value"));
+        throw Exception(x < lowest ? QStringLiteral("Value below min value")
+                                   : QStringLiteral("Value above max value"));
     }
     qint32 word = qint32(x);
     if (masked) {

@@ -94,9 +94,14 @@ void TPKEdit32::Write()
     const TParamMask32 &mask = *param().Mask();
     // A mask over all 32 bits has no largest value to hold an entry against.
     const qint32 highest = mask.MaxValue();
-    if (masked && highest > 0 && (x < 0 || x > highest)) {
+    const bool narrow = masked && highest > 0;
+    // Only a signed format over the whole word holds a negative value; elsewhere it would be
+    // written as 0 or spill into the bits beside the field.
+    const bool signedWord = !narrow && (format() == ntSigned || format() == ntSignedDecimal);
+    if ((x < 0 && !signedWord) || (narrow && x > highest)) {
         showSourceValue();
-        throw Exception(QStringLiteral("Value above max value"));
+        throw Exception(x < 0 ? QStringLiteral("Value below min value")
+                              : QStringLiteral("Value above max value"));
     }
     const quint32 field = entryWord(format(), x);
     showField(field);

@@ -205,7 +205,7 @@ TEST_F(PKEditTest, ANegativeEntryDoesNotSpillIntoTheBitsBesideItsField)
     TPKEdit &edit = load(10, "    ParamMaskStr = '00F0'\n"
                              "    NumericType = ntSigned\n");
     enter(edit, QStringLiteral("-1"));
-    EXPECT_EQ(shown.texts(), QStringList{QStringLiteral("Value above max value")});
+    EXPECT_EQ(shown.texts(), QStringList{QStringLiteral("Value below min value")});
     EXPECT_EQ(page.driver.ramValue(0, 1, 10), 0x1234);
 }
 
@@ -214,7 +214,7 @@ TEST_F(PKEditTest, AnUnsignedFieldRefusesAValueBelowZero)
     TPKEdit &edit = load(13, "    Offset = 100\n");
     EXPECT_EQ(edit.text(), QStringLiteral("115"));
     enter(edit, QStringLiteral("50"));
-    EXPECT_EQ(shown.texts(), QStringList{QStringLiteral("Value above max value")});
+    EXPECT_EQ(shown.texts(), QStringList{QStringLiteral("Value below min value")});
     EXPECT_EQ(page.driver.ramValue(0, 1, 13), 15);
 }
 
