@@ -16,23 +16,21 @@ struct OverrideRange
 {
     qint32 min;
     qint32 max;
-    bool nonZeroOnly;
 
-    bool accepts(qint32 value) const
-    {
-        return nonZeroOnly ? value != 0 : value >= min && value <= max;
-    }
+    bool accepts(qint32 value) const { return value >= min && value <= max; }
 };
 
+// Repeats and time-out are 16-bit counts on the way to the bus: a value outside 1..65535
+// would arrive cut to another one (65536 repeats as 0).
 constexpr std::array<OverrideRange, coCount> overrideRanges{{
-    {1, 4, false},  // serial port
-    {1, 3, false},  // character format
-    {0, 6, false},  // baud-rate index
-    {0, 0, true},   // repeats
-    {0, 0, true},   // time-out
-    {0, 63, false}, // main group address
-    {1, 63, false}, // main station address
-    {0, 2, false},  // main memory type
+    {1, 4},     // serial port
+    {1, 3},     // character format
+    {0, 6},     // baud-rate index
+    {1, 65535}, // repeats
+    {1, 65535}, // time-out
+    {0, 63},    // main group address
+    {1, 63},    // main station address
+    {0, 2},     // main memory type
 }};
 
 } // namespace

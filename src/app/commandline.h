@@ -23,8 +23,8 @@ enum CommOverride
     coCommPort,           // 1..4: COM1..COM4
     coCommFormat,         // 1..3: f8e1, f8n1, f8o1
     coBaudRate,           // 0..6: bd300..bd19200
-    coRepeats,            // anything but 0
-    coTimeOut,            // anything but 0
+    coRepeats,            // 1..65535
+    coTimeOut,            // 1..65535 (ms)
     coMainGroupAddress,   // 0..63
     coMainStationAddress, // 1..63
     coMainMemoryType,     // 0 keep the page's, 1 RAM, 2 EEPROM

@@ -28,9 +28,9 @@ bool inRange(qint32 value, qint32 low, qint32 high)
 bool overridesValid(const std::array<qint32, 8> &v)
 {
     return inRange(v[SerialPort], 1, 4) && inRange(v[CharacterFormat], 1, 3) &&
-           inRange(v[Baud], 0, 6) && v[RepeatCount] != 0 && v[AnswerTimeOut] != 0 &&
-           inRange(v[GroupAddress], 0, 63) && inRange(v[StationAddress], 1, 63) &&
-           inRange(v[MemoryType], 0, 2);
+           inRange(v[Baud], 0, 6) && inRange(v[RepeatCount], 1, 0xFFFF) &&
+           inRange(v[AnswerTimeOut], 1, 0xFFFF) && inRange(v[GroupAddress], 0, 63) &&
+           inRange(v[StationAddress], 1, 63) && inRange(v[MemoryType], 0, 2);
 }
 
 } // namespace

@@ -79,13 +79,20 @@ TEST_F(CommandLineTest, NineArgumentsAreConvertedAndRangeTested)
     using S = CommandLineStatus;
     const OverrideCase cases[] = {
         {"1 1 0 1 1 0 1 0", S::Open, {1, 1, 0, 1, 1, 0, 1, 0}},
-        {"4 3 6 -5 2000 63 63 1", S::Open, {4, 3, 6, -5, 2000, 63, 63, 1}},
+        {"4 3 6 5 2000 63 63 1", S::Open, {4, 3, 6, 5, 2000, 63, 63, 1}},
+        {"1 1 0 65535 65535 0 1 0", S::Open, {1, 1, 0, 65535, 65535, 0, 1, 0}},
         {"2 2 4 3 500 1 12 2", S::Open, {2, 2, 4, 3, 500, 1, 12, 2}},
         // "$" and hexadecimal digits, and a sign.
         {"$4 $3 $6 +3 $FF $3F $3f $2", S::Open, {4, 3, 6, 3, 255, 63, 63, 2}},
         // A time-out of 0 is refused like repeats of 0.
         {"1 1 0 1 0 0 1 0", S::OutOfRange, {1, 1, 0, 1, 0, 0, 1, 0}},
         {"1 1 0 0 1 0 1 0", S::OutOfRange, {1, 1, 0, 0, 1, 0, 1, 0}},
+        // Repeats and time-out are 16-bit counts: a value outside 1..65535 would be cut.
+        {"1 1 0 -5 1 0 1 0", S::OutOfRange, {1, 1, 0, -5, 1, 0, 1, 0}},
+        {"1 1 0 65536 1 0 1 0", S::OutOfRange, {1, 1, 0, 65536, 1, 0, 1, 0}},
+        {"1 1 0 1 -1 0 1 0", S::OutOfRange, {1, 1, 0, 1, -1, 0, 1, 0}},
+        {"1 1 0 1 65536 0 1 0", S::OutOfRange, {1, 1, 0, 1, 65536, 0, 1, 0}},
+        {"1 1 0 1 $10000 0 1 0", S::OutOfRange, {1, 1, 0, 1, 65536, 0, 1, 0}},
         // Conversion stops at the first value that is no integer.
         {"1 a 0 1 1 0 1 0", S::OutOfRange, {1, 0, 0, 0, 0, 0, 0, 0}},
         {"1 1 0 1 1 0 1 x", S::OutOfRange, {1, 1, 0, 1, 1, 0, 1, 0}},

@@ -399,13 +399,19 @@ TEST_F(BusTest, OverridesOutOfRangeChangeNothing)
     runState().commOverrides = true;
     bus.Loaded();
     const std::array<qint32, 8> valid{2, 1, 4, 1, 110, 0, 1, 0};
-    for (int position = 0; position < 8; ++position) {
+    std::vector<std::pair<int, qint32>> refused;
+    for (int position = 0; position < 8; ++position)
+        refused.emplace_back(position, position == 3 || position == 4 ? 0 : 99);
+    // Repeats and time-out are 16-bit counts.
+    for (const qint32 value : {-1, 65536})
+        refused.insert(refused.end(), {{3, value}, {4, value}});
+    for (const auto &[position, value] : refused) {
         RunState state;
         state.overrides = valid;
-        state.overrides[position] = position == 3 || position == 4 ? 0 : 99;
+        state.overrides[position] = value;
         try {
             applyCommOverrides(bus, state);
-            ADD_FAILURE() << "position " << position + 2 << " accepted";
+            ADD_FAILURE() << "position " << position + 2 << " = " << value << " accepted";
         } catch (const Exception &e) {
             EXPECT_EQ(e.message(), QStringLiteral("Pano Viewer parameters is out of range !"));
         }
