@@ -328,6 +328,17 @@ const ClassInfo &TRadioParam::staticClassInfo()
     return info;
 }
 
+namespace {
+
+// A bound of a radio item's range: an integer that a 16-bit word holds, unsigned or signed.
+// Anything wider would be cut to a different value.
+bool toRangeBound(const QString &text, qint32 &value)
+{
+    return tryStrToInt(text, value) && value >= -0x8000 && value <= 0xFFFF;
+}
+
+} // namespace
+
 void TRadioParam::SetMaskValueStr(const QString &text)
 {
     QString cleaned = text.left(MaxTextLength);
@@ -335,10 +346,10 @@ void TRadioParam::SetMaskValueStr(const QString &text)
     const qsizetype hyphen = cleaned.indexOf(u'-');
     qint32 low = 0;
     qint32 high = 0;
-    if (!tryStrToInt(cleaned.left(hyphen < 0 ? cleaned.size() : hyphen), low))
+    if (!toRangeBound(cleaned.left(hyphen < 0 ? cleaned.size() : hyphen), low))
         throw EMaskValueStr(QStringLiteral("Illegal MaskValueStr"));
     high = low;
-    if (hyphen >= 0 && !tryStrToInt(cleaned.mid(hyphen + 1), high))
+    if (hyphen >= 0 && !toRangeBound(cleaned.mid(hyphen + 1), high))
         throw EMaskValueStr(QStringLiteral("Illegal MaskValueStr"));
     m_maskValueStr = cleaned;
     m_lowValue = quint16(low);

@@ -137,7 +137,8 @@ public:
 
     QString MaskValueStr() const { return m_maskValueStr; }
     // Cuts to 15 characters and removes every space. Throws EMaskValueStr("Illegal
-    // MaskValueStr") for a text whose parts are not integers; the old range and text stay.
+    // MaskValueStr") for a text whose parts are not integers a 16-bit word holds (0..65535,
+    // or -32768..-1 for a signed word); the old range and text stay.
     void SetMaskValueStr(const QString &text);
     quint16 LowValue() const { return m_lowValue; }
     quint16 HighValue() const { return m_highValue; }

@@ -288,8 +288,14 @@ TEST(RadioParam, MaskValueStrGivesTheItemsRange)
         quint16 low;
         quint16 high;
     } accepted[] = {
-        {"3-7", "3-7", 3, 7},           {" 3 - 7 ", "3-7", 3, 7},    {"5", "5", 5, 5},
-        {"$10-$1F", "$10-$1F", 16, 31}, {"3--1", "3--1", 3, 0xFFFF}, {"7-3", "7-3", 7, 3},
+        {"3-7", "3-7", 3, 7},
+        {" 3 - 7 ", "3-7", 3, 7},
+        {"5", "5", 5, 5},
+        {"$10-$1F", "$10-$1F", 16, 31},
+        {"3--1", "3--1", 3, 0xFFFF},
+        {"7-3", "7-3", 7, 3},
+        {"0-65535", "0-65535", 0, 0xFFFF},
+        {"1--32768", "1--32768", 1, 0x8000},
     };
     for (const auto &c : accepted) {
         TRadioParam p;
@@ -299,7 +305,10 @@ TEST(RadioParam, MaskValueStrGivesTheItemsRange)
         EXPECT_EQ(p.HighValue(), c.high) << c.text;
     }
 
-    for (const char *refused : {"-7", "", "3-", "a", "3-x", "3-7-9"}) {
+    // A 16-bit word holds 0..65535, or -32768..-1 read as a signed word; beyond that a value
+    // would be cut to another one.
+    for (const char *refused :
+         {"-7", "", "3-", "a", "3-x", "3-7-9", "65536", "1-65536", "$10000", "3--32769"}) {
         TRadioParam p;
         p.SetMaskValueStr(QStringLiteral("1-2"));
         try {
