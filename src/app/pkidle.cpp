@@ -5,8 +5,12 @@
 #include "app/buscomponents.h"
 #include "app/kivoform.h"
 #include "core/clock.h"
+#include "core/exception.h"
+#include "core/logging.h"
+#include "core/messages.h"
 #include "core/runstate.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -94,7 +98,7 @@ void TPKIdle::IdleProc(QObject *, bool &done)
     if (m_cycleRunning)
         return;
     m_timer1->stop();
-    pollCycle();
+    runCycle();
     Clock::instance().sleep(IdleSleepMs);
     if (runState().firstShowPending) {
         runState().firstShowPending = false;
@@ -112,11 +116,37 @@ void TPKIdle::Timer1Timer(QObject *)
 {
     if (m_timer1->isActive() && runState().pageRunning) {
         m_timer1->stop();
-        pollCycle();
+        runCycle();
         m_timer1->start();
     } else {
         m_timer1->stop();
     }
+}
+
+void TPKIdle::runCycle()
+{
+    try {
+        pollCycle();
+    } catch (const Exception &e) {
+        reportFailedCycle(e.message());
+    } catch (const std::exception &e) {
+        reportFailedCycle(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        reportFailedCycle(QStringLiteral("Unknown exception"));
+    }
+}
+
+void TPKIdle::reportFailedCycle(const QString &message)
+{
+    // The box's own loop goes on running cycles; one that fails in every cycle would open a
+    // box inside the box without end.
+    if (m_failureShown) {
+        qCWarning(lcApp) << "poll cycle failed while a failure is shown:" << message;
+        return;
+    }
+    m_failureShown = true;
+    const auto shown = qScopeGuard([this] { m_failureShown = false; });
+    showMessage(MsgKind::Error, message, MsgButtons::Ok);
 }
 
 void TPKIdle::pollCycle()

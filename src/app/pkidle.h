@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <memory>
 
 class QObject;
@@ -16,6 +17,11 @@ class TKIVOForm;
 //
 // A cycle never runs inside another one: a modal loop opened by a cycle (a message of the bus
 // system, a modem dialogue) neither starts a cycle from the idle handler nor from Timer1.
+//
+// An exception that ends a cycle is shown the way the application shows any exception (an
+// error box with its message), after the cycle is over, so the page stays live behind the box.
+// While that box is open, a further failing cycle is logged in kivo.app instead: one box at a
+// time.
 class TPKIdle
 {
 public:
@@ -54,6 +60,9 @@ protected:
     virtual void pollBusComponents();
 
 private:
+    // One cycle, whose exception is shown (or logged while an earlier one is shown).
+    void runCycle();
+    void reportFailedCycle(const QString &message);
     void pollCycle();
     void idleTimeout();
     void bringPageToFront();
@@ -62,6 +71,7 @@ private:
     // A zero-interval timer fires whenever the event queue has been worked off: Qt's idle time.
     std::unique_ptr<QTimer> m_idleTimer;
     bool m_cycleRunning = false;
+    bool m_failureShown = false;
 };
 
 // The one scheduler, owned by the viewer window; nullptr before it exists.

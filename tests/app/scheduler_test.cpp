@@ -149,11 +149,72 @@ TEST_F(SchedulerTest, CyclesGoOnWhileAPopupMenuIsOpen)
 TEST_F(SchedulerTest, CycleEndedByAnExceptionLeavesTheSchedulerWorking)
 {
     scheduler.duringCycle = [] { throw Exception(QStringLiteral("bus step failed")); };
-    EXPECT_THROW(idle(), Exception);
+    EXPECT_NO_THROW(idle());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("bus step failed")});
     EXPECT_FALSE(scheduler.cycleRunning());
+    EXPECT_EQ(clock.ticks, TPKIdle::IdleSleepMs);
     scheduler.duringCycle = nullptr;
     idle();
     EXPECT_EQ(scheduler.cycles, 2);
+}
+
+// The messages logged in one category while it lives.
+class LogCapture
+{
+public:
+    explicit LogCapture(const char *category)
+    {
+        s_category = category;
+        s_lines = &lines;
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &message) {
+                if (context.category && qstrcmp(context.category, s_category) == 0)
+                    s_lines->append(message);
+            });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    QStringList lines;
+
+private:
+    static inline const char *s_category = nullptr;
+    static inline QStringList *s_lines = nullptr;
+    QtMessageHandler m_previous;
+};
+
+TEST_F(SchedulerTest, ACycleFailingEveryTimeShowsOneMessageAtATime)
+{
+    scheduler.duringCycle = [] { throw Exception(QStringLiteral("bus step failed")); };
+    int open = 0;
+    int mostOpen = 0;
+    int cyclesWhileOpen = 0;
+    messages.whileShown = [&] {
+        mostOpen = std::max(mostOpen, ++open);
+        // The box's own loop, in which the viewer window hands the cycles over to Timer1. A
+        // pile-up of boxes ends after a few.
+        if (open < 4) {
+            scheduler.ProcessWMEnterIdle();
+            const int from = scheduler.cycles;
+            waitFor([&] { return scheduler.cycles >= from + 3; });
+            cyclesWhileOpen += scheduler.cycles - from;
+        }
+        --open;
+    };
+    const LogCapture log("kivo.app");
+    scheduler.startIdleHandling();
+    EXPECT_TRUE(waitFor([&] { return messages.shown.size() >= 2 && open == 0; }));
+    scheduler.stopIdleHandling();
+    scheduler.Timer1()->stop();
+
+    EXPECT_EQ(mostOpen, 1);
+    EXPECT_EQ(messages.shown.value(0).kind, MsgKind::Error);
+    EXPECT_EQ(messages.shown.value(0).text, QStringLiteral("bus step failed"));
+    EXPECT_GE(cyclesWhileOpen, 3) << "the page stays live while the message is open";
+    EXPECT_GE(log.lines.filter(QStringLiteral("bus step failed")).size(), 3)
+        << log.lines.join(u'\n').toStdString();
+    EXPECT_EQ(scheduler.maxDepth, 1);
 }
 
 TEST_F(SchedulerTest, ViewerMenuOpeningHandsOverToTimer1)

@@ -17,6 +17,8 @@ MsgAnswer ScriptedMessages::show(MsgKind kind, const QString &text, MsgButtons b
                                  const QString &title)
 {
     shown.append({kind, text, buttons, title});
+    if (whileShown)
+        whileShown();
     return answers.isEmpty() ? firstButton(buttons) : answers.dequeue();
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 
 // Test implementations of the seams. Each installs itself on construction and restores the
 // standard one on destruction, so a test only declares the seam it needs.
@@ -29,6 +30,8 @@ public:
     // Answers given in order; when the queue is empty the first button is pressed.
     QQueue<MsgAnswer> answers;
     QList<RecordedMessage> shown;
+    // Runs while a message is shown, where a message box would run its own event loop.
+    std::function<void()> whileShown;
 
     MsgAnswer show(MsgKind kind, const QString &text, MsgButtons buttons,
                    const QString &title = {}) override;
