@@ -133,6 +133,7 @@ qint32 TKivoSystemType::InitKivoBusList(const QString &portName, quint16 baud,
 {
     BusCall call(*this);
     resetCursor();
+    m_openFailureShown = false;
 
     const bool duplicate = std::any_of(PortList.begin(), PortList.end(), [&](const auto &port) {
         return port->PortName == portName && port->ServerAddress == serverAddress;
@@ -141,6 +142,7 @@ qint32 TKivoSystemType::InitKivoBusList(const QString &portName, quint16 baud,
         showMessage(MsgKind::Warning,
                     QStringLiteral("Double defined comport, Check used KIVOBUS-components "),
                     MsgButtons::Ok);
+        m_openFailureShown = true;
         return -1;
     }
 
@@ -160,6 +162,8 @@ qint32 TKivoSystemType::InitKivoBusList(const QString &portName, quint16 baud,
         if (!client)
             return -1;
         const qint32 handle = client->openPort(portName.toLatin1(), baud);
+        // The client tells the operator why it could not open the bus.
+        m_openFailureShown = handle < 0;
         // A handle in the driver's range would send the port's traffic to the driver.
         if (handle < FirstNetworkHandle) {
             if (handle >= 0)
@@ -273,6 +277,8 @@ void TKivoSystemType::SetKivoTimeOutList(qint32 handle, qint32 timeOut)
 
 qint32 TKivoSystemType::InitKivoBusErrorMsgList(qint32 handle, qint32 flag)
 {
+    if (std::exchange(m_openFailureShown, false))
+        return 0;
     return m_driver.showOpenError(handle, flag);
 }
 

@@ -119,6 +119,9 @@ public:
     void SetNrOfRepeatsList(qint32 handle, quint16 repeats);
     qint32 GetKivoTimeOutList(qint32 handle);
     void SetKivoTimeOutList(qint32 handle, qint32 timeOut);
+    // Shows the driver's message for a failed opening. Nothing when the last InitKivoBusList
+    // has shown its own message already (a double definition, a network client's failure):
+    // one failure, one message.
     qint32 InitKivoBusErrorMsgList(qint32 handle, qint32 flag);
     void CommFormatDirekt(qint32 handle, qint32 baud, qint32 bits, qint32 parity, qint32 stopCode,
                           qint32 flowCode);
@@ -275,6 +278,8 @@ private:
     // under it while it waited for the bus.
     quint64 m_cursorGeneration = 0;
     BusCause m_lastCause = BusCause::None;
+    // The last InitKivoBusList failed and said why in a message of its own.
+    bool m_openFailureShown = false;
     bool m_handling = false;
     // Bus operations in progress. A network client whose port closes during one of its own
     // operations (from a modal loop) is kept until the outermost operation has returned.

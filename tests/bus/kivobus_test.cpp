@@ -1,3 +1,4 @@
+#include "access/net/client.h"
 #include "bus/commoverrides.h"
 #include "bus/kivobus.h"
 #include "bustestenv.h"
@@ -6,6 +7,9 @@
 #include "support/testseams.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -481,4 +485,71 @@ TEST_F(BusTest, AnExceptionWhileOpeningLeavesTheComponentClosedWithoutAMessage)
     bus.Reopen();
     EXPECT_GE(bus.PortHandle(), 0);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+namespace {
+
+// A loopback port on which nobody listens.
+quint16 closedLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// A driver that refuses every port with its own failure code.
+class RefusingDriver : public SimulatedBus
+{
+public:
+    qint32 openPort(const QByteArray &, qint32) override { return -7; }
+};
+
+} // namespace
+
+TEST(KivoBusPort, AFailedOpeningIsReportedWithOneMessage)
+{
+    const quint16 closedPort = closedLoopbackPort();
+    ASSERT_NE(closedPort, 0);
+    struct Case
+    {
+        const char *failure;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"second bus on the port", {DoubleDefined}},
+        {"gateway unreachable", {QStringLiteral("Can not connect to Server")}},
+        {"driver refuses the port",
+         {QStringLiteral("Bus driver error -7: the port could not be opened.")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.failure);
+        ScriptedMessages messages;
+        SimulatedBus simulated{plantImage()};
+        RefusingDriver refusing;
+        const bool driverRefuses = c.shown.first().startsWith(u"Bus driver");
+        LivePage page(driverRefuses ? static_cast<SimulatedBus &>(refusing) : simulated,
+                      createNetClient);
+        TKivoBus first;
+        TKivoBus bus;
+        if (c.shown.first() == DoubleDefined) {
+            first.Loaded();
+            ASSERT_GE(first.PortHandle(), 0);
+        } else if (!driverRefuses) {
+            bus.SetComMode(TComModeType::Net);
+            bus.SetServerAddress(QStringLiteral("127.0.0.1"));
+            bus.SetPortNumber(closedPort);
+            bus.SetNetTimeOut(300);
+        }
+        bus.Loaded();
+        EXPECT_LT(bus.PortHandle(), 0);
+        EXPECT_EQ(messages.texts(), c.shown) << messages.texts().join(u'|').toStdString();
+    }
 }
