@@ -168,6 +168,13 @@ void TKivoParam::SetValue(qint32 value)
     }
     TKivoSystemType &system = *KivoSystem();
     quint16 error = 1;
+    // A write-only parameter is never polled: its merges and writes are the only news of
+    // whether the module answers, and the links hear of a change as they would from a read.
+    const bool wasError = ErrorFlag() != 0;
+    const auto reportAnswered = [this, wasError] {
+        if (CommType() == ctWrite && (ErrorFlag() != 0) != wasError)
+            NotifyLinks(TDataLink::ValueChanged, Value());
+    };
     if (CommType() == ctWrite) {
         quint16 current = 0;
         if (eeprom())
@@ -177,8 +184,10 @@ void TKivoParam::SetValue(qint32 value)
             system.KivoRamReadDirektExList(handle, ActualGroup(), ActualStation(), ParameterNr(),
                                            current, error);
         SetErrorFlag(error);
-        if (error != 0)
+        if (error != 0) {
+            reportAnswered();
             return;
+        }
         const quint16 bits = m_mask->GetBits();
         value = (value & bits) | (current & quint16(~bits));
     }
@@ -191,6 +200,7 @@ void TKivoParam::SetValue(qint32 value)
         system.KivoRamWriteExList(handle, ActualGroup(), ActualStation(), ParameterNr(),
                                   quint16(value), error);
     SetErrorFlag(error);
+    reportAnswered();
 }
 
 QString TKivoParam::ReadMemText()

@@ -84,7 +84,8 @@ public:
 
     // ctRead: nothing is written, the next report brings the module's value back. ctWrite:
     // the value is merged into the masked field of the word the module holds now (dropped when
-    // that word cannot be read). ctReadWrite: written as it is.
+    // that word cannot be read), and a change of the answered state is reported to the links.
+    // ctReadWrite: written as it is.
     void SetValue(qint32 value) override;
 
     // The parameter's two memory texts joined by CR LF, or "Silent".

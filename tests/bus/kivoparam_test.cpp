@@ -106,6 +106,27 @@ TEST_F(ParamTest, AWriteOnlyParameterWhoseWordCannotBeReadIsNotWritten)
     EXPECT_NE(w.param.ErrorFlag(), 0);
 }
 
+TEST_F(ParamTest, AWriteOnlyParameterReportsAWordItCannotReadLikeAFailedRead)
+{
+    Watched<TKivoParam> w(&bus, 0, 1, 30);
+    w.param.SetCommType(ctWrite);
+    w.param.SetParamMaskStr(QStringLiteral("00F0"));
+    w.param.StoreValue(0x0050);
+    driver.setSilent(0, 1, true);
+    w.param.SetValue(0x00F0);
+    EXPECT_EQ(w.reports, (QList<LinkReport>{{0x0050, 1}})) << "the control shows it silent";
+    w.param.SetValue(0x00F0);
+    EXPECT_EQ(w.reports.size(), 1) << "told once, like a read that keeps failing";
+
+    driver.setSilent(0, 1, false);
+    w.param.SetValue(0x00F0);
+    EXPECT_EQ(driver.ramValue(0, 1, 30), 0x12F4);
+    EXPECT_EQ(w.reports, (QList<LinkReport>{{0x0050, 1}, {0x12F4, 0}}))
+        << "and answering again once the word is written";
+    w.param.SetValue(0x0010);
+    EXPECT_EQ(w.reports.size(), 2);
+}
+
 TEST_F(ParamTest, WritingAReadOnlyParameterSendsNothingAndBringsTheModulesValueBack)
 {
     Watched<TKivoParam> w(&bus, 0, 1, 10);

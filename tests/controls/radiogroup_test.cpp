@@ -140,6 +140,21 @@ TEST_F(PKRadioGroupTest, ASilentModuleShowsTheSilentColourAndKeepsTheSelection)
     EXPECT_EQ(group.Color(), normal);
 }
 
+TEST_F(PKRadioGroupTest, AWriteOnlyGroupOnASilentModuleShowsTheSilentColourWhenPicked)
+{
+    TPKRadioGroup &group = load({QStringLiteral("0"), QStringLiteral("5")},
+                                {QStringLiteral("Off"), QStringLiteral("Day")},
+                                "    StationAddress = 2\n"
+                                "    CommType = ctWrite\n"
+                                "    ParamMaskStr = 'F000'\n"
+                                "    SilentColor = clRed\n");
+    const TColor normal = group.Color();
+    EXPECT_NE(normal, clRed) << "a write-only parameter is never read";
+    pick(group, 1);
+    EXPECT_EQ(group.Color(), clRed);
+    EXPECT_TRUE(shown.shown.isEmpty());
+}
+
 TEST_F(PKRadioGroupTest, NineItemsInTwoColumnsFillTheFirstColumnFirst)
 {
     QStringList items;
