@@ -52,7 +52,10 @@ void TPKText::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (character)
+    // Only the key right after Alt goes to the end; a modifier held with Alt belongs to it.
+    const int key = event->key();
+    if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Meta &&
+        key != Qt::Key_AltGr)
         m_altDown = false;
     TPKModuleEdit::keyPressEvent(event);
 }

@@ -5,7 +5,8 @@
 
 // A field that reads or writes a module text (TKivoText): double click or Enter sends the
 // field's text, or reads the module's text when the field is empty or the text is read-only.
-// A character typed right after the Alt key went down is appended to the end of the text.
+// A character typed right after the Alt key went down is appended to the end of the text; any
+// other key in between (but a modifier) ends that.
 class TPKText : public TPKModuleEdit
 {
     PAGE_CLASS

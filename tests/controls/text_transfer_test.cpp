@@ -159,6 +159,24 @@ TEST_F(TextTransferTest, ACharacterTypedAfterAltGoesToTheEnd)
     EXPECT_EQ(text.Text(), QStringLiteral("yabcz")) << "only the character right after Alt";
 }
 
+TEST_F(TextTransferTest, ANonPrintingKeyAfterAltEndsItsTurn)
+{
+    TPKText &text = load({});
+    text.SetText(QStringLiteral("abc"));
+    text.setFocus();
+    QTest::keyClick(&text, Qt::Key_Alt);
+    QTest::keyClick(&text, Qt::Key_Home);
+    QTest::keyClick(&text, Qt::Key_Y);
+    EXPECT_EQ(text.Text(), QStringLiteral("yabc")) << "typed where the cursor stands";
+
+    // A modifier pressed with Alt is part of the character, not a key of its own.
+    text.setCursorPosition(0);
+    QTest::keyClick(&text, Qt::Key_Alt);
+    QTest::keyClick(&text, Qt::Key_Shift, Qt::AltModifier);
+    QTest::keyClick(&text, 'Z', Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text.Text(), QStringLiteral("yabcZ")) << text.Text().toStdString();
+}
+
 TEST_F(TextTransferTest, AFailedTransferShowsTheSilentColourAndKeepsTheText)
 {
     TPKText &text = load("    StationAddress = 3\r\n");
