@@ -4,8 +4,72 @@
 #include "toolkit/publish.h"
 #include "toolkit/qtconvert.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionFocusRect>
+
+namespace {
+
+// The accelerator character of a caption ("&Quit": Q), or a null character.
+QChar acceleratorOf(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] != u'&')
+            return caption[i + 1].toUpper();
+        ++i;
+    }
+    return {};
+}
+
+// Qt gives a button its accelerator with Alt only. The bare key is offered to the buttons of
+// a window once no control of it has taken the key press: the press has then come up to the
+// window itself.
+class BareAccelerators : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static void install()
+    {
+        static QPointer<BareAccelerators> installed;
+        if (installed || !qApp)
+            return;
+        installed = new BareAccelerators(qApp);
+        qApp->installEventFilter(installed);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers other =
+            key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (other != Qt::NoModifier || key->text().size() != 1 || !key->text()[0].isPrint())
+            return false;
+        const QChar typed = key->text()[0].toUpper();
+        const QList<TPKButton *> buttons = window->findChildren<TPKButton *>();
+        for (TPKButton *button : buttons) {
+            if (button->window() == window && button->isVisible() && button->isEnabled() &&
+                acceleratorOf(button->Caption()) == typed) {
+                button->animateClick();
+                event->accept();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 const ClassInfo &TPKButton::staticClassInfo()
 {
@@ -26,6 +90,7 @@ TPKButton::TPKButton()
     SetBounds(0, 0, 89, 33);
     SetTabStop(true);
     QObject::connect(this, &QPushButton::clicked, this, [this] { Click(); });
+    BareAccelerators::install();
 }
 
 TPKButton::~TPKButton() = default;
