@@ -1,7 +1,9 @@
 #include "app/hints.h"
 
+#include "core/clock.h"
 #include "toolkit/control.h"
 
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QTextDocument>
 #include <QToolTip>
@@ -34,8 +36,31 @@ TControl *pageControlAt(QWidget *widget)
 }
 } // namespace
 
+HintHandler::HintHandler(QObject *parent)
+    : QObject(parent)
+{
+    m_pending.setSingleShot(true);
+    connect(&m_pending, &QTimer::timeout, this, [this] { showPendingHint(); });
+}
+
+void HintHandler::showPendingHint()
+{
+    QWidget *widget = m_pendingWidget;
+    m_pendingWidget = nullptr;
+    if (!widget)
+        return;
+    QHelpEvent request(QEvent::ToolTip, m_pendingPos, m_pendingGlobalPos);
+    QCoreApplication::sendEvent(widget, &request);
+}
+
 bool HintHandler::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseMove) {
+        m_lastMove = Clock::instance().tickCount();
+        m_pending.stop();
+        m_pendingWidget = nullptr;
+        return false;
+    }
     if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
@@ -50,6 +75,16 @@ bool HintHandler::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     }
+    const qint64 rested = Clock::instance().tickCount() - m_lastMove;
+    if (m_lastMove >= 0 && rested >= 0 && rested < HintShortPause) {
+        m_pendingWidget = widget;
+        m_pendingPos = static_cast<QHelpEvent *>(event)->pos();
+        m_pendingGlobalPos = position;
+        m_pending.start(int(HintShortPause - rested));
+        return true;
+    }
+    m_pending.stop();
+    m_pendingWidget = nullptr;
     // A hint is plain text, even when it looks like markup.
     const QString shown =
         Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;

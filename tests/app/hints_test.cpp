@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QToolTip>
 
 namespace {
@@ -68,6 +69,14 @@ protected:
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
+    // The mouse comes to rest over the container at the clock's tick.
+    void mouseMovesOnto()
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), container->mapToGlobal(QPointF(2, 2)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(container, &move);
+    }
+
     HintHandler handler;
     TKIVOForm form;
     TContainer *container = new TContainer;
@@ -86,6 +95,42 @@ TEST_F(HintHandlerTest, HintFollowsTheParentsShowHint)
     EXPECT_EQ(hintShown(), QStringLiteral("Pump\nrunning"));
     container->SetShowHint(false);
     EXPECT_TRUE(hintShown().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The hint's short pause in milliseconds.
+constexpr int ShortPause = 50;
+
+TEST_F(HintHandlerTest, AHintComesNoSoonerThanTheShortPauseAfterTheMouseCameToRest)
+{
+    container->SetShowHint(true);
+    clock.ticks = 1000;
+    mouseMovesOnto();
+    // Qt asks 20 ms after the mouse rests when a hint was up a moment ago.
+    clock.ticks = 1020;
+    EXPECT_TRUE(hintShown().isEmpty());
+
+    clock.ticks = 1000 + ShortPause;
+    EXPECT_TRUE(waitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Pump\nrunning"));
+}
+
+TEST_F(HintHandlerTest, AMouseMoveDuringTheShortPauseStartsItAgain)
+{
+    container->SetShowHint(true);
+    clock.ticks = 1000;
+    mouseMovesOnto();
+    clock.ticks = 1020;
+    EXPECT_TRUE(hintShown().isEmpty());
+    clock.ticks = 1040;
+    mouseMovesOnto();
+    clock.ticks = 1060;
+    EXPECT_TRUE(hintShown().isEmpty()) << "the pause counts from the last move";
+    clock.ticks = 1040 + ShortPause;
+    EXPECT_EQ(hintShown(), QStringLiteral("Pump\nrunning"));
 }
 
 } // namespace
