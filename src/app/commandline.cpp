@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <ranges>
 
 namespace {
 
@@ -64,9 +63,9 @@ CommandLine checkCommandLine(const QStringList &arguments)
             break;
         }
     }
-    const bool inRange = std::ranges::all_of(std::views::iota(0, int(coCount)), [&](int i) {
-        return overrideRanges[i].accepts(result.overrides[i]);
-    });
+    const bool inRange =
+        std::equal(overrideRanges.begin(), overrideRanges.end(), result.overrides.begin(),
+                   [](const OverrideRange &range, qint32 value) { return range.accepts(value); });
     if (!allConverted || !inRange) {
         result.status = CommandLineStatus::OutOfRange;
         return result;

@@ -79,10 +79,11 @@ TEST(StreamFormat, EveryTagIsSkippedUnderAnUnknownNameAndTheNextPropertyIsRead)
              w.writeValue(v);
          }},
     };
-    for (const auto &[tagName, writeValue] : values) {
+    for (const auto &value : values) {
+        const char *const tagName = value.first;
         const QByteArray file = rawPage([&](StreamWriter &w) {
             w.writeShortString(QByteArray("Unknown") + tagName);
-            writeValue(w);
+            value.second(w);
             w.writeShortString("Count");
             w.writeValue(StreamValue::fromInt(42));
         });
