@@ -8,6 +8,9 @@ namespace {
 
 const QString propertyDoesNotExist = QStringLiteral("Property does not exist");
 const QString invalidPropertyValue = QStringLiteral("Invalid property value");
+// How far an item index may lie beyond the items there are: the items in between are created.
+// Designed pages number their items without gaps; a larger index is a damaged page.
+constexpr int MaxItemIndexGap = 16;
 
 [[noreturn]] void invalidValue()
 {
@@ -279,13 +282,15 @@ void TReader::readCollection(TPersistent *object, TComponent *component, const Q
     collection->BeginUpdate();
     int index = -1;
     for (const CollectionItemValue &itemValue : value.items) {
-        index = itemValue.index ? *itemValue.index : index + 1;
-        if (index < 0) {
+        // An item without index follows the one before; a refused index leaves that in place.
+        const qint64 wanted = itemValue.index ? qint64(*itemValue.index) : qint64(index) + 1;
+        if (wanted < 0 || wanted > collection->Count() + MaxItemIndexGap) {
             error(QStringLiteral("Error reading %1.%2: %3")
                       .arg(componentLabel(component), QString::fromLatin1(path),
                            invalidPropertyValue));
             continue;
         }
+        index = static_cast<int>(wanted);
         while (collection->Count() <= index)
             collection->Add();
         TCollectionItem *item = collection->Items(index);

@@ -164,6 +164,25 @@ bool StreamValue::operator==(const StreamValue &o) const
 
 // --- StreamReader ---------------------------------------------------------------------------
 
+// One level of nesting for as long as it lives.
+class StreamReader::NestingGuard
+{
+public:
+    explicit NestingGuard(int &depth)
+        : m_depth(depth)
+    {
+        if (m_depth >= MaxNestingDepth)
+            throw EReadError(QString::fromLatin1(invalidStreamFormat));
+        ++m_depth;
+    }
+    ~NestingGuard() { --m_depth; }
+    NestingGuard(const NestingGuard &) = delete;
+    NestingGuard &operator=(const NestingGuard &) = delete;
+
+private:
+    int &m_depth;
+};
+
 StreamReader::StreamReader(QByteArrayView data, qsizetype offset)
     : m_data(data)
     , m_pos(offset)
@@ -241,11 +260,13 @@ StreamValue StreamReader::readValueBody(ValueTag tag)
     case ValueTag::True:
     case ValueTag::Nil:
         break;
-    case ValueTag::List:
+    case ValueTag::List: {
+        const NestingGuard level(m_depth);
         while (peekTag() != ValueTag::Null)
             v.list.append(readValue());
         readByte();
         break;
+    }
     case ValueTag::Int8:
         v.integer = static_cast<qint8>(readByte());
         break;
@@ -272,7 +293,8 @@ StreamValue StreamReader::readValueBody(ValueTag tag)
         for (QByteArray name = readShortString(); !name.isEmpty(); name = readShortString())
             v.setNames.append(name);
         break;
-    case ValueTag::Collection:
+    case ValueTag::Collection: {
+        const NestingGuard level(m_depth);
         while (peekTag() != ValueTag::Null) {
             CollectionItemValue item;
             const ValueTag next = peekTag();
@@ -289,6 +311,7 @@ StreamValue StreamReader::readValueBody(ValueTag tag)
         }
         readByte();
         break;
+    }
     default:
         throw EReadError(QString::fromLatin1(invalidStreamFormat));
     }
@@ -305,6 +328,7 @@ PropertyEntry StreamReader::readProperty()
 
 ObjectRecord StreamReader::readObject()
 {
+    const NestingGuard level(m_depth);
     ObjectRecord r;
     const quint8 first = peekByte();
     if ((first & 0xF0) == 0xF0) {

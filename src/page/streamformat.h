@@ -31,6 +31,10 @@ enum class ValueTag : quint8
 struct PropertyEntry;
 struct CollectionItemValue;
 
+// How deep objects, lists and collections may nest in a page. Designed pages stay within a few
+// levels; the limit keeps a hostile file from exhausting the stack of the recursive readers.
+inline constexpr int MaxNestingDepth = 256;
+
 // An 80-bit extended float exactly as stored: ten little-endian bytes.
 struct Extended80
 {
@@ -102,7 +106,8 @@ struct ObjectRecord
     bool operator==(const ObjectRecord &) const = default;
 };
 
-// Reads the stream; every read past the end throws EReadError("Stream read error").
+// Reads the stream; every read past the end throws EReadError("Stream read error"), nesting
+// deeper than MaxNestingDepth throws EReadError("Invalid stream format").
 class StreamReader
 {
 public:
@@ -130,10 +135,13 @@ public:
     void readSignature();
 
 private:
+    class NestingGuard;
+
     void need(qsizetype count) const;
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
+    int m_depth = 0;
 };
 
 class StreamWriter

@@ -1,8 +1,10 @@
 #include "page/textform.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 
 namespace TextForm {
@@ -33,6 +35,8 @@ private:
 };
 
 constexpr int lineLength = 64;
+// Names travel in the binary form behind a length byte.
+constexpr qsizetype MaxNameLength = 255;
 constexpr int bytesPerLine = 32;
 
 class TextWriter
@@ -208,6 +212,7 @@ public:
 
     ObjectRecord parseObject()
     {
+        const NestingGuard level(*this);
         ObjectRecord r;
         if (isIdent("inherited"))
             r.flags |= ObjectInherited;
@@ -248,6 +253,26 @@ public:
     }
 
 private:
+    // One level of nesting for as long as it lives; the binary reader takes no more.
+    class NestingGuard
+    {
+    public:
+        explicit NestingGuard(TextParser &parser)
+            : m_parser(parser)
+        {
+            if (m_parser.m_depth >= MaxNestingDepth)
+                m_parser.error("nesting deeper than " + QByteArray::number(MaxNestingDepth) +
+                               " levels");
+            ++m_parser.m_depth;
+        }
+        ~NestingGuard() { --m_parser.m_depth; }
+        NestingGuard(const NestingGuard &) = delete;
+        NestingGuard &operator=(const NestingGuard &) = delete;
+
+    private:
+        TextParser &m_parser;
+    };
+
     PropertyEntry parseProperty()
     {
         PropertyEntry p;
@@ -320,6 +345,7 @@ private:
             return StreamValue::fromSet(names);
         }
         if (isSymbol('(')) {
+            const NestingGuard level(*this);
             next();
             StreamValue v;
             v.tag = ValueTag::List;
@@ -331,6 +357,7 @@ private:
         if (isSymbol('{'))
             return StreamValue::fromBinary(readBinary());
         if (isSymbol('<')) {
+            const NestingGuard level(*this);
             next();
             StreamValue v;
             v.tag = ValueTag::Collection;
@@ -449,6 +476,9 @@ private:
             while (isIdentChar(peek()))
                 ++m_pos;
             m_ident = m_text.mid(start, m_pos - start);
+            // Names are stored with a length byte; a longer one would be cut short.
+            if (m_ident.size() > MaxNameLength)
+                error("name longer than " + QByteArray::number(MaxNameLength) + " characters");
             m_token = Token::Identifier;
             if (m_ident.compare("INF", Qt::CaseInsensitive) == 0 ||
                 m_ident.compare("NAN", Qt::CaseInsensitive) == 0) {
@@ -520,17 +550,21 @@ private:
                 ++m_pos;
             bool ok = false;
             const qint64 v = m_text.mid(digits, m_pos - digits).toLongLong(&ok, 16);
-            if (!ok || v > 0xFFFFFFFFLL)
+            // Eight digits give the whole 32-bit pattern ($FFFFFFFF is -1); a negated one must
+            // fit as it is ($80000000 at most).
+            if (!ok || v > 0xFFFFFFFFLL || (negative && v > 0x80000000LL))
                 error("invalid integer");
-            const qint32 bits = static_cast<qint32>(static_cast<quint32>(v));
-            m_integer = negative ? -bits : bits;
+            m_integer =
+                negative ? static_cast<qint32>(-v) : static_cast<qint32>(static_cast<quint32>(v));
             m_token = Token::Integer;
             return;
         }
-        if (std::toupper(peek()) == 'I') { // -INF
-            while (std::isalpha(static_cast<unsigned char>(peek())))
+        if (std::toupper(peek()) == 'I') { // -INF and nothing else
+            while (std::isalnum(static_cast<unsigned char>(peek())) || peek() == '_')
                 ++m_pos;
-            m_float = std::strtold(m_text.mid(start, m_pos - start).constData(), nullptr);
+            if (m_text.mid(start + 1, m_pos - start - 1).compare("INF", Qt::CaseInsensitive) != 0)
+                error("invalid number");
+            m_float = -std::numeric_limits<long double>::infinity();
             m_token = Token::Float;
             return;
         }
@@ -554,6 +588,9 @@ private:
         const QByteArray number = m_text.mid(start, m_pos - start);
         if (isFloat) {
             m_float = std::strtold(number.constData(), nullptr);
+            // Beyond the largest extended float: it would be stored as infinity.
+            if (std::isinf(m_float))
+                error("invalid number");
             m_token = Token::Float;
             return;
         }
@@ -574,6 +611,7 @@ private:
     QByteArray m_string;
     qint32 m_integer = 0;
     long double m_float = 0;
+    int m_depth = 0;
 };
 
 } // namespace

@@ -278,3 +278,33 @@ end
     EXPECT_EQ(r.root->Components().size(), 1);
     EXPECT_EQ(r.find<TTestItem>("Item1")->Count(), 1);
 }
+
+TEST(Reader, AnItemIndexFarBeyondTheItemsReadIsAnInvalidValueOfItsCollection)
+{
+    ReadResult r = readText(R"(object R: TTestRoot
+  object Item1: TTestItem
+    Columns = <
+      item
+        Width = 1
+      end
+      item [2147483647]
+        Width = 2
+      end
+      item
+        Width = 3
+      end
+      item [6]
+        Width = 4
+      end>
+  end
+end
+)");
+    EXPECT_EQ(r.messages,
+              QStringList(QStringLiteral("Error reading Item1.Columns: Invalid property value")));
+    // The items around the refused one are read; a small gap is filled with new items.
+    const TCollection *columns = r.find<TTestItem>("Item1")->Columns();
+    ASSERT_EQ(columns->Count(), 7);
+    EXPECT_EQ(static_cast<TTestCollItem *>(columns->Items(0))->Width(), 1);
+    EXPECT_EQ(static_cast<TTestCollItem *>(columns->Items(1))->Width(), 3);
+    EXPECT_EQ(static_cast<TTestCollItem *>(columns->Items(6))->Width(), 4);
+}

@@ -256,3 +256,73 @@ TEST(Extended80, ConvertsExactly)
     const std::array<quint8, 10> expected{0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
     EXPECT_EQ(one.bytes, expected);
 }
+
+namespace {
+
+// A page file around a hand-made stream, for streams the writer would never produce.
+QByteArray withHeader(const QByteArray &stream)
+{
+    StreamWriter w;
+    w.writeByte(0xFF);
+    w.writeInt16(10);
+    w.writeBytes(QByteArray("TTESTROOT", 10));
+    w.writeInt16(0x1030);
+    w.writeInt32(static_cast<qint32>(stream.size()));
+    w.writeBytes(stream);
+    return w.data();
+}
+
+// A root whose unknown property "Deep" holds open, then the root's end and its children's end.
+QByteArray rootWithValue(const QByteArray &value)
+{
+    StreamWriter w;
+    w.writeSignature();
+    w.writeShortString("TTestRoot");
+    w.writeShortString("R");
+    w.writeShortString("Deep");
+    w.writeBytes(value);
+    w.writeByte(0);
+    w.writeByte(0);
+    return withHeader(w.data());
+}
+
+// Nested lists, collections or objects, depth levels below the root.
+QByteArray nestedPage(const char *kind, int depth)
+{
+    const QByteArray what(kind);
+    if (what == "lists")
+        return rootWithValue(QByteArray(depth, '\x01') + QByteArray(depth, '\x00'));
+    if (what == "collections") {
+        // Each item of a collection holds the next collection under the name "C".
+        const QByteArray open = QByteArray("\x0E\x01\x01", 3) + 'C';
+        return rootWithValue(open.repeated(depth - 1) + QByteArray("\x0E\x00", 2) +
+                             QByteArray(2 * (depth - 1), '\x00'));
+    }
+    StreamWriter w;
+    w.writeSignature();
+    w.writeShortString("TTestRoot");
+    w.writeShortString("R");
+    w.writeByte(0);
+    for (int i = 0; i < depth; ++i) {
+        w.writeShortString("TTestItem");
+        w.writeShortString("");
+        w.writeByte(0);
+    }
+    w.writeBytes(QByteArray(depth + 1, '\x00'));
+    return withHeader(w.data());
+}
+
+} // namespace
+
+TEST(StreamFormat, NestingBeyondAnyDesignedPageIsAnInvalidFormat)
+{
+    for (const char *kind : {"lists", "collections", "objects"}) {
+        EXPECT_NO_THROW(PageFile::parse(nestedPage(kind, 100))) << kind;
+        try {
+            PageFile::parse(nestedPage(kind, 30000));
+            ADD_FAILURE() << "no exception for " << kind;
+        } catch (const EReadError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Invalid stream format")) << kind;
+        }
+    }
+}

@@ -94,3 +94,58 @@ TEST(TextForm, SyntaxErrorsNameTheLine)
         }
     }
 }
+
+namespace {
+// The message of the syntax error text gives, or nothing when it reads.
+QString syntaxError(const QByteArray &text)
+{
+    try {
+        TextForm::fromText(text);
+    } catch (const TextForm::EParserError &e) {
+        return e.message();
+    }
+    return {};
+}
+} // namespace
+
+TEST(TextForm, InputThatWouldBeStoredOtherwiseIsASyntaxErrorOnItsLine)
+{
+    const QByteArray longName(256, 'N');
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        const char *message;
+    } cases[] = {
+        {"long property name", "object R: TTestRoot\n  " + longName + " = 1\nend\n",
+         "Line 2: name longer than 255 characters"},
+        {"long class name", "object R: T" + longName + "\nend\n",
+         "Line 1: name longer than 255 characters"},
+        {"long identifier value", "object R: TTestRoot\n\n  Kind = " + longName + "\nend\n",
+         "Line 3: name longer than 255 characters"},
+        {"not minus infinity", "object R: TTestRoot\n  Left = -Ixyz\nend\n",
+         "Line 2: invalid number"},
+        {"float beyond extended", "object R: TTestRoot\n  Ratio = 1.0E5000\nend\n",
+         "Line 2: invalid number"},
+        {"negated hex beyond 32 bits", "object R: TTestRoot\n  Tag = -$80000001\nend\n",
+         "Line 2: invalid integer"},
+        {"nested lists", "object R: TTestRoot\n  Deep = " + QByteArray(30000, '(') + "\nend\n",
+         "Line 2: nesting deeper than 256 levels"},
+        {"nested objects", QByteArray("object R: TTestRoot\n").repeated(30000),
+         "Line 257: nesting deeper than 256 levels"},
+        {"nested collections",
+         "object R: TTestRoot\n  Deep = " + QByteArray("<item C = ").repeated(30000),
+         "Line 2: nesting deeper than 256 levels"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(syntaxError(c.text).toStdString(), c.message) << c.name;
+
+    // At the limits: the longest name, the most negative integer and minus infinity.
+    const ObjectRecord r = TextForm::fromText("object R: TTestRoot\n  " + longName.left(255) +
+                                              " = -$80000000\n  Ratio = -INF\nend\n");
+    ASSERT_EQ(r.properties.size(), 2);
+    EXPECT_EQ(r.properties[0].name.size(), 255);
+    EXPECT_EQ(r.properties[0].value.integer, INT32_MIN);
+    EXPECT_EQ(r.properties[1].value.real.toLongDouble(),
+              -std::numeric_limits<long double>::infinity());
+}
