@@ -132,3 +132,64 @@ TEST(PkPage, BuildReportsASyntaxErrorWithItsLine)
     EXPECT_TRUE(run.err.contains("Line 3")) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.dff"))));
 }
+
+TEST(PkPage, BuildRefusesWhatItCouldNotStoreAsWritten)
+{
+    QTemporaryDir dir;
+    const QByteArray head = "object KIVOForm1: TKIVOForm\n";
+    const struct
+    {
+        QByteArray text;
+        const char *error;
+    } cases[] = {
+        {head + "  Left = -Ixyz\nend\n", "Line 2: invalid number\n"},
+        {head + "  Tag = 1\n  " + QByteArray(300, 'N') + " = 1\nend\n",
+         "Line 3: name longer than 255 characters\n"},
+        {head + "  Tag = -$80000001\nend\n", "Line 2: invalid integer\n"},
+        {head + "  Deep = " + QByteArray(30000, '(') + "\nend\n",
+         "Line 2: nesting deeper than 256 levels\n"},
+        {head.repeated(30000), "Line 257: nesting deeper than 256 levels\n"},
+    };
+    for (const auto &c : cases) {
+        const QString text = dir.filePath(QStringLiteral("bad.txt"));
+        const QString page = dir.filePath(QStringLiteral("bad.dff"));
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        const ToolRun run = pkpage({QStringLiteral("build"), text, QStringLiteral("-o"), page});
+        EXPECT_EQ(run.exitCode, 1) << c.error;
+        EXPECT_EQ(run.err.toStdString(), c.error);
+        EXPECT_FALSE(QFile::exists(page)) << c.error;
+    }
+}
+
+TEST(PkPage, CheckRefusesAPageNestedDeeperThanAnyDesignedOne)
+{
+    // A property holding 30,000 lists inside each other.
+    StreamWriter stream;
+    stream.writeSignature();
+    stream.writeShortString("TKIVOForm");
+    stream.writeShortString("KIVOForm1");
+    stream.writeShortString("Deep");
+    stream.writeBytes(QByteArray(30000, '\x01') + QByteArray(30000, '\x00'));
+    stream.writeBytes(QByteArray(2, '\x00'));
+    StreamWriter file;
+    file.writeByte(0xFF);
+    file.writeInt16(10);
+    file.writeBytes(QByteArray("TKIVOFORM", 10));
+    file.writeInt16(0x1030);
+    file.writeInt32(static_cast<qint32>(stream.data().size()));
+    file.writeBytes(stream.data());
+
+    QTemporaryDir dir;
+    QFile page(dir.filePath(QStringLiteral("deep.dff")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(file.data());
+    page.close();
+    for (const char *command : {"check", "dump"}) {
+        const ToolRun run = pkpage({QLatin1String(command), page.fileName()});
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_EQ(run.err, QByteArray("Invalid stream format\n")) << command;
+    }
+}
