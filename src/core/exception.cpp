@@ -29,14 +29,14 @@ bool tryStrToInt(const QString &text, qint32 &value)
     const qint64 magnitude = digits.toLongLong(&ok, hex ? 16 : 10);
     if (!ok || digits.startsWith(u'+') || digits.startsWith(u'-'))
         return false;
-    if (hex) {
+    if (hex && !negative) {
         // Hexadecimal literals cover the full 32-bit pattern, as in the run-time library.
         if (magnitude > 0xFFFFFFFFLL)
             return false;
-        const qint32 bits = static_cast<qint32>(static_cast<quint32>(magnitude));
-        value = negative ? -bits : bits;
+        value = static_cast<qint32>(static_cast<quint32>(magnitude));
         return true;
     }
+    // A negated hexadecimal literal must fit as a number, like a decimal one.
     const qint64 v = negative ? -magnitude : magnitude;
     if (v < INT32_MIN || v > INT32_MAX)
         return false;
