@@ -4,6 +4,7 @@
 #include "toolkit/qtconvert.h"
 
 #include <QWidget>
+#include <algorithm>
 
 const EnumInfo &alignEnum()
 {
@@ -112,7 +113,11 @@ void TControl::applyAll()
 
 void TControl::SetBounds(qint32 left, qint32 top, qint32 width, qint32 height)
 {
-    const QRect bounds(left, top, std::max(0, width), std::max(0, height));
+    // Qt holds a rectangle by its corners and a widget no larger than QWIDGETSIZE_MAX; a page
+    // may ask for more. Within these bounds no corner and no sum of two of them overflows.
+    const auto position = [](qint32 v) { return std::clamp(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); };
+    const auto size = [](qint32 v) { return std::clamp(v, 0, QWIDGETSIZE_MAX); };
+    const QRect bounds(position(left), position(top), size(width), size(height));
     if (bounds == m_bounds)
         return;
     const bool resized = bounds.size() != m_bounds.size();

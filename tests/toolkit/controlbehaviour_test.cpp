@@ -302,3 +302,27 @@ TEST(TabOrder, AFreedControlLeavesTheOrder)
     EXPECT_EQ(second->TabOrder(), 0);
     panel->applyTabOrder();
 }
+
+TEST(Geometry, BoundsBeyondWhatAWidgetCanHoldAreClamped)
+{
+    auto panel = plainPanel(200, 100);
+    panel->SetBounds(16, 0, INT32_MAX, 10);
+    EXPECT_EQ(panel->BoundsRect(), QRect(16, 0, QWIDGETSIZE_MAX, 10));
+    panel->SetBounds(INT32_MIN, INT32_MAX, 0, INT32_MIN);
+    EXPECT_EQ(panel->BoundsRect(), QRect(-QWIDGETSIZE_MAX, QWIDGETSIZE_MAX, 0, 0));
+
+    // A page asking for them, with a child that fills its parent.
+    const LoadedPage page = loadTextPage(pageWith("  object Outer: TPanel\r\n"
+                                                  "    Left = 16\r\n"
+                                                  "    Width = 2147483647\r\n"
+                                                  "    Height = 2147483647\r\n"
+                                                  "    object Inner: TPanel\r\n"
+                                                  "      Align = alClient\r\n"
+                                                  "    end\r\n"
+                                                  "  end\r\n"));
+    ASSERT_NE(page.form, nullptr);
+    EXPECT_TRUE(page.messages.isEmpty()) << page.messages.join(u'\n').toStdString();
+    EXPECT_EQ(page.find<TPanel>("Outer")->BoundsRect(),
+              QRect(16, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_EQ(page.find<TPanel>("Inner")->Width(), QWIDGETSIZE_MAX - 2 * 1);
+}
