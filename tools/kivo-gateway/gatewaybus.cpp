@@ -15,8 +15,7 @@ constexpr qint64 Int32Max = std::numeric_limits<qint32>::max();
 std::optional<qint64> numberIn(const QList<QByteArray> &fields, qsizetype index, qint64 low,
                                qint64 high)
 {
-    const std::optional<qint64> value = NetFrames::toDecimal(fields.value(index));
-    return value && *value >= low && *value <= high ? value : std::nullopt;
+    return NetFrames::toDecimal(fields.value(index), low, high);
 }
 
 std::optional<quint16> word(const QList<QByteArray> &fields, qsizetype index)

@@ -63,8 +63,10 @@ qint32 TClient::openPort(const QByteArray &portName, qint32 baud)
         showMessage(MsgKind::Warning, QStringLiteral("BusH not valid from InitKivoBus"));
         return -1;
     }
-    const qint32 handle = 256 * handleCounterValue +
-                          static_cast<qint32>(*NetFrames::toDecimal(answer.frame.field(1)));
+    // A valid answer carries a handle from 0 to 99.
+    const qint32 handle =
+        256 * handleCounterValue +
+        static_cast<qint32>(NetFrames::answerNumber(answer.frame, Command::OpenBus).value_or(0));
     handleCounterValue =
         handleCounterValue == LastHandleCounter ? FirstHandleCounter : handleCounterValue + 1;
     if (m_busH < 0)
@@ -89,7 +91,8 @@ void TClient::setTimeOut(qint32 handle, qint32 milliseconds)
 qint32 TClient::getTimeOut(qint32 handle)
 {
     const Answer answer = transact(Command::GetTimeOut, {gatewayHandle(handle)});
-    const std::optional<qint64> timeOut = NetFrames::toDecimal(answer.frame.field(1));
+    const std::optional<qint64> timeOut =
+        NetFrames::answerNumber(answer.frame, Command::GetTimeOut);
     return timeOut ? static_cast<qint32>(*timeOut) : DefaultTimeOut;
 }
 
@@ -131,7 +134,9 @@ void TClient::ramRead(qint32 handle, quint16 group, quint16 station, quint16 par
     const Answer answer =
         transact(Command::RamRead, {gatewayHandle(handle), NetFrames::number(group),
                                     NetFrames::number(station), NetFrames::number(param)});
-    value = answer.valid ? static_cast<quint16>(*NetFrames::toDecimal(answer.frame.field(1))) : 0;
+    value = answer.valid ? static_cast<quint16>(
+                               NetFrames::answerNumber(answer.frame, Command::RamRead).value_or(0))
+                         : 0;
     error = answerError(answer, 2);
 }
 
@@ -141,7 +146,10 @@ void TClient::eepromRead(qint32 handle, quint16 group, quint16 station, quint16 
     const Answer answer =
         transact(Command::EEPromRead, {gatewayHandle(handle), NetFrames::number(group),
                                        NetFrames::number(station), NetFrames::number(param)});
-    value = answer.valid ? static_cast<quint16>(*NetFrames::toDecimal(answer.frame.field(1))) : 0;
+    value = answer.valid
+                ? static_cast<quint16>(
+                      NetFrames::answerNumber(answer.frame, Command::EEPromRead).value_or(0))
+                : 0;
     error = answerError(answer, 2);
 }
 

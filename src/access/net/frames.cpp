@@ -1,6 +1,7 @@
 #include "access/net/frames.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace NetFrames {
@@ -160,6 +161,12 @@ std::optional<qint64> toDecimal(QByteArrayView text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+std::optional<qint64> toDecimal(QByteArrayView text, qint64 low, qint64 high)
+{
+    const std::optional<qint64> value = toDecimal(text);
+    return value && *value >= low && *value <= high ? value : std::nullopt;
+}
+
 QByteArray errorFlag(quint16 error)
 {
     return error == 0 ? QByteArray("F") : QByteArray("T");
@@ -212,20 +219,45 @@ QByteArray Frame::field(qsizetype index) const
     return fields.value(index);
 }
 
+namespace {
+struct NumberRange
+{
+    qint64 low;
+    qint64 high;
+};
+
+// The range of the number in field 1 of an answer of command, if it carries one.
+std::optional<NumberRange> answerNumberRange(Command command)
+{
+    switch (command) {
+    case Command::OpenBus:
+        return NumberRange{0, MaxGatewayHandle};
+    case Command::GetTimeOut:
+        return NumberRange{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    case Command::TextExchange:
+        return NumberRange{0, MaxCountedLength};
+    case Command::RamRead:
+    case Command::EEPromRead:
+        // A 16-bit word, whether its sender reads it with a sign or without.
+        return NumberRange{-32768, 65535};
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
+std::optional<qint64> answerNumber(const Frame &answer, Command command)
+{
+    const std::optional<NumberRange> range = answerNumberRange(command);
+    return range ? toDecimal(answer.field(1), range->low, range->high) : std::nullopt;
+}
+
 AnswerCheck checkAnswer(const Frame &answer, Command command, quint8 sequence)
 {
     const std::optional<quint8> echoed = answer.sequence();
     const bool ours = echoed && *echoed == sequence;
-    const bool numbersOk = command == Command::OpenBus || command == Command::GetTimeOut ||
-                                   command == Command::TextExchange ||
-                                   command == Command::RamRead || command == Command::EEPromRead
-                               ? isDecimal(answer.field(1))
-                               : true;
-    bool valid = ours && numbersOk && !answer.badCount && answer.checksumMatches();
-    if (valid && command == Command::OpenBus) {
-        const qint64 handle = *toDecimal(answer.field(1));
-        valid = handle >= 0 && handle <= 99;
-    }
+    const bool numbersOk = !answerNumberRange(command) || answerNumber(answer, command);
+    const bool valid = ours && numbersOk && !answer.badCount && answer.checksumMatches();
     if (valid)
         return AnswerCheck::Valid;
     return ours ? AnswerCheck::Failed : AnswerCheck::Late;

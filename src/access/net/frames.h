@@ -44,6 +44,8 @@ int answerFieldCount(Command command);
 
 // The longest counted field a frame may announce; a larger count makes the frame invalid.
 inline constexpr qint64 MaxCountedLength = 65535;
+// Bus handles of a gateway run from 0 to this.
+inline constexpr qint64 MaxGatewayHandle = 99;
 
 // The checksum byte of a frame whose bytes before the checksum are frameBytes.
 quint8 checksumOf(QByteArrayView frameBytes);
@@ -56,7 +58,10 @@ QByteArray encodeAnswer(quint8 sequence, const QList<QByteArray> &fields);
 QByteArray number(qint64 value);
 // True when text is a decimal number: an optional minus sign and at least one digit.
 bool isDecimal(QByteArrayView text);
+// The value of a decimal number that fits in 64 bits.
 std::optional<qint64> toDecimal(QByteArrayView text);
+// The value of a decimal number from low to high.
+std::optional<qint64> toDecimal(QByteArrayView text, qint64 low, qint64 high);
 // "F" for error word 0 (success), "T" otherwise.
 QByteArray errorFlag(quint16 error);
 // Error word of a flag field: 0 for "F", 1 for anything else (the empty field included).
@@ -99,11 +104,17 @@ enum class AnswerCheck
     Late
 };
 
-// Judges a complete answer to the request of command that carried sequence. Valid: numeric
-// fields are decimal numbers, the sequence number and the checksum match, and an opening's bus
-// handle is 0 to 99. Failed: not valid, but the sequence number is this request's. Late: not
-// valid and with another sequence number, an answer to an earlier request.
+// Judges a complete answer to the request of command that carried sequence. Valid: the numeric
+// field is a decimal number that fits it (see answerNumber; an opening's bus handle is 0 to 99),
+// and the sequence number and the checksum match. Failed: not valid, but the sequence number is
+// this request's. Late: not valid and with another sequence number, an answer to an earlier
+// request.
 AnswerCheck checkAnswer(const Frame &answer, Command command, quint8 sequence);
+
+// The number an answer of command carries after its sequence number (an opening's bus handle,
+// the time-out, the count of an exchange's data, a read word), when it is a decimal number that
+// fits its field; nothing for commands whose answers carry none.
+std::optional<qint64> answerNumber(const Frame &answer, Command command);
 
 // The answer fields a gateway sends when it cannot carry out a request of command (unknown
 // commands get a single error flag): zero values, empty texts, error flags set, an opening's

@@ -3,8 +3,13 @@
 #include "support/testseams.h"
 
 #include <QElapsedTimer>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using NetFrames::Command;
 
@@ -50,6 +55,66 @@ Read ramRead(TClient &client, qint32 handle, quint16 group, quint16 station, qui
     client.ramRead(handle, group, station, param, read.value, read.error);
     return read;
 }
+
+// A gateway that greets one connection and answers its requests, in turn, with the given
+// fields, whatever they ask; then it closes the connection.
+class ScriptedGateway
+{
+public:
+    explicit ScriptedGateway(QList<QList<QByteArray>> answers)
+        : m_listener(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(m_listener, 1) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this, answers = std::move(answers)] { serve(answers); });
+    }
+    ~ScriptedGateway()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+    }
+
+    quint16 port() const { return m_port; }
+
+private:
+    void serve(const QList<QList<QByteArray>> &answers)
+    {
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        ::send(connection, "KIVO", 4, MSG_NOSIGNAL);
+        NetFrames::FrameParser parser = NetFrames::FrameParser::forRequests();
+        for (const QList<QByteArray> &fields : answers) {
+            char buffer[512];
+            while (!parser.hasFrame()) {
+                const ssize_t received = ::recv(connection, buffer, sizeof buffer, 0);
+                if (received <= 0)
+                    break;
+                parser.feed(QByteArrayView(buffer, received));
+            }
+            if (!parser.hasFrame())
+                break;
+            const QByteArray answer =
+                NetFrames::encodeAnswer(parser.frame().sequence().value_or(0), fields);
+            parser.next();
+            ::send(connection, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        }
+        ::close(connection);
+    }
+
+    int m_listener;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
 } // namespace
 
 TEST_F(ClientTest, OpeningGivesANetworkHandleAndSendsTheFields)
@@ -409,4 +474,35 @@ TEST_F(ClientTest, ViewersShareAPortAndSurviveEachOthersFailures)
 
     second->closePort(secondHandle);
     EXPECT_EQ(bus.openPorts(), 0);
+}
+
+TEST(ClientAnswers, ANumberThatDoesNotFitItsFieldMakesTheAnswerInvalid)
+{
+    TClient::resetHandleCounter();
+    ScriptedMessages messages;
+    const QByteArray twentyDigits = "12345678901234567890";
+    ScriptedGateway gateway({{twentyDigits},
+                             {"0"},
+                             {twentyDigits, "F"},
+                             {"65536", "F"},
+                             {"65535", "F"},
+                             {"2147483648"}});
+    ASSERT_NE(gateway.port(), 0);
+    TClient client(QStringLiteral("127.0.0.1"), gateway.port(), NetTimeOut);
+
+    EXPECT_EQ(client.openPort("COM1", 4800), -1);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("BusH not valid from InitKivoBus")});
+    const qint32 handle = client.openPort("COM1", 4800);
+    EXPECT_EQ(handle, 1280);
+    const Read tooLong = ramRead(client, handle, 0, 1, 10);
+    EXPECT_EQ(tooLong.value, 0);
+    EXPECT_EQ(tooLong.error, 1);
+    const Read tooLarge = ramRead(client, handle, 0, 1, 10);
+    EXPECT_EQ(tooLarge.value, 0);
+    EXPECT_EQ(tooLarge.error, 1);
+    const Read largest = ramRead(client, handle, 0, 1, 10);
+    EXPECT_EQ(largest.value, 65535);
+    EXPECT_EQ(largest.error, 0);
+    // A time-out that is no 32-bit number reads as the default one.
+    EXPECT_EQ(client.getTimeOut(handle), 55);
 }

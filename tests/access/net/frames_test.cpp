@@ -164,6 +164,17 @@ TEST(Frames, AnswerChecks)
          AnswerCheck::Valid},
         {"count not a number", Command::TextExchange, encodeAnswer(7, {"x", "", "F", "F"}),
          AnswerCheck::Failed},
+        // Numbers that do not fit their fields.
+        {"handle of 20 digits", Command::OpenBus, encodeAnswer(7, {"12345678901234567890"}),
+         AnswerCheck::Failed},
+        {"value of 20 digits", Command::RamRead, encodeAnswer(7, {"12345678901234567890", "F"}),
+         AnswerCheck::Failed},
+        {"value 65536", Command::RamRead, encodeAnswer(7, {"65536", "F"}), AnswerCheck::Failed},
+        {"value -32769", Command::EEPromRead, encodeAnswer(7, {"-32769", "F"}),
+         AnswerCheck::Failed},
+        {"value 65535", Command::EEPromRead, encodeAnswer(7, {"65535", "F"}), AnswerCheck::Valid},
+        {"time-out beyond 32 bits", Command::GetTimeOut, encodeAnswer(7, {"2147483648"}),
+         AnswerCheck::Failed},
     };
     for (const auto &c : cases) {
         const Frame frame = parseAnswer(c.command, c.data);
