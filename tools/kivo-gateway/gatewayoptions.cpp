@@ -1,8 +1,12 @@
 #include "gatewayoptions.h"
 
 #include <QCommandLineParser>
+#include <limits>
 
 namespace {
+// What a timer can count in milliseconds: about 24 days.
+constexpr int MaxIdleTimeoutSeconds = std::numeric_limits<int>::max() / 1000;
+
 // ADDRESS:PORT, ADDRESS being an IP address, "localhost" or "*" for every interface.
 bool parseListen(const QString &text, QHostAddress &address, quint16 &port)
 {
@@ -27,16 +31,26 @@ bool parseListen(const QString &text, QHostAddress &address, quint16 &port)
 }
 
 bool parseCount(const QCommandLineParser &parser, const QString &name, int &value,
-                QString &errorText)
+                QString &errorText, int least = 0, int most = std::numeric_limits<int>::max())
 {
     if (!parser.isSet(name))
         return true;
     bool ok = false;
-    value = parser.value(name).toInt(&ok);
-    if (ok && value >= 0)
+    const int number = parser.value(name).toInt(&ok);
+    if (ok && number >= least && number <= most) {
+        value = number;
         return true;
-    errorText = QStringLiteral("--%1 needs a whole number of 0 or more, not \"%2\"")
-                    .arg(name, parser.value(name));
+    }
+    errorText = most == std::numeric_limits<int>::max()
+                    ? QStringLiteral("--%1 needs a whole number of %2 or more, not \"%3\"")
+                          .arg(name)
+                          .arg(least)
+                          .arg(parser.value(name))
+                    : QStringLiteral("--%1 needs a whole number from %2 to %3, not \"%4\"")
+                          .arg(name)
+                          .arg(least)
+                          .arg(most)
+                          .arg(parser.value(name));
     return false;
 }
 } // namespace
@@ -48,7 +62,8 @@ GatewayCommandLine parseGatewayCommandLine(const QStringList &arguments)
         "Network gateway of the Kivo bus: answers the request frames of Pano Viewer's Net ports\n"
         "by carrying them to a simulated bus or to a bus driver library.\n"
         "With port 0 a free port is chosen. The first line on standard output is always the\n"
-        "ADDRESS:PORT the gateway listens on.\n"
+        "ADDRESS:PORT the gateway listens on. Connections taken, refused and closed are logged\n"
+        "with QT_LOGGING_RULES=kivo.net.info=true.\n"
         "\n"
         "Fault options, for testing clients (answers are counted from 1 over all connections,\n"
         "each numbered fault happens once):"));
@@ -62,6 +77,14 @@ GatewayCommandLine parseGatewayCommandLine(const QStringList &arguments)
          QStringLiteral("FILE")},
         {QStringLiteral("driver"), QStringLiteral("Serve the bus through the driver library LIB."),
          QStringLiteral("LIB")},
+        {QStringLiteral("max-clients"),
+         QStringLiteral("Serve at most N connections at once; one more is closed at once "
+                        "(default 64)."),
+         QStringLiteral("N")},
+        {QStringLiteral("idle-timeout"),
+         QStringLiteral("Close a connection that sent nothing for S seconds; 0 never does "
+                        "(default 300)."),
+         QStringLiteral("S")},
         {QStringLiteral("delay"), QStringLiteral("Fault: send every answer MS milliseconds late."),
          QStringLiteral("MS")},
         {QStringLiteral("drop-after"),
@@ -105,6 +128,15 @@ GatewayCommandLine parseGatewayCommandLine(const QStringList &arguments)
         result.errorText = QStringLiteral("--bus and --driver cannot be used together");
         return result;
     }
+    GatewayLimits &limits = settings.limits;
+    int idleSeconds = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::seconds>(limits.idleTimeout).count());
+    if (!parseCount(parser, QStringLiteral("max-clients"), limits.maxClients, result.errorText,
+                    1) ||
+        !parseCount(parser, QStringLiteral("idle-timeout"), idleSeconds, result.errorText, 0,
+                    MaxIdleTimeoutSeconds))
+        return result;
+    limits.idleTimeout = std::chrono::seconds(idleSeconds);
     GatewayFaults &faults = settings.faults;
     if (!parseCount(parser, QStringLiteral("delay"), faults.delayMs, result.errorText) ||
         !parseCount(parser, QStringLiteral("drop-after"), faults.dropAfter, result.errorText) ||

@@ -16,6 +16,7 @@ struct GatewaySettings
     QString busFile;
     // A driver library to serve instead.
     QString driverLibrary;
+    GatewayLimits limits;
     GatewayFaults faults;
 };
 

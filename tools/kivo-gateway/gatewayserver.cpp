@@ -5,8 +5,20 @@
 #include <QMutexLocker>
 #include <QTcpSocket>
 #include <QTimer>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
+// The address of the peer of a connection that is not taken, for the log.
+QString peerOf(int descriptor)
+{
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &length) != 0)
+        return QStringLiteral("?");
+    return QHostAddress(reinterpret_cast<const sockaddr *>(&peer)).toString();
+}
+
 // A checksum byte that differs from the right one and is neither SOH nor STX, so that the
 // frame still ends where it should.
 char wrongChecksum(char right)
@@ -20,11 +32,11 @@ char wrongChecksum(char right)
 
 GatewayServer::GatewayServer(BusDriver &driver, GatewayFaults faults, QObject *parent)
     : QObject(parent)
-    , m_server(this)
+    , m_listener(this)
     , m_bus(driver)
     , m_faults(std::move(faults))
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &GatewayServer::acceptConnections);
+    connect(&m_listener, &GatewayListener::accepted, this, &GatewayServer::acceptConnection);
 }
 
 GatewayServer::~GatewayServer()
@@ -38,7 +50,15 @@ GatewayServer::~GatewayServer()
 
 bool GatewayServer::listen(const QHostAddress &address, quint16 port)
 {
-    return m_server.listen(address, port);
+    return m_listener.listen(address, port);
+}
+
+void GatewayServer::setRecordRequests(bool record)
+{
+    QMutexLocker lock(&m_mutex);
+    m_recordRequests = record;
+    if (!record)
+        m_requests.clear();
 }
 
 void GatewayServer::setFaults(const GatewayFaults &faults)
@@ -59,28 +79,51 @@ int GatewayServer::closedConnections() const
     return m_closedConnections;
 }
 
-void GatewayServer::acceptConnections()
+void GatewayServer::acceptConnection(int descriptor)
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_connections.emplace(socket, Connection());
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receive(socket); });
-        connect(socket, &QTcpSocket::disconnected, this,
-                [this, socket] { connectionEnded(socket); });
-        QByteArray greeting;
-        {
-            QMutexLocker lock(&m_mutex);
-            greeting = m_faults.greeting;
-        }
-        qCDebug(lcNet) << "gateway: connection from" << socket->peerAddress().toString();
-        socket->write(greeting);
+    if (std::ssize(m_connections) >= m_limits.maxClients) {
+        qCInfo(lcNet).noquote() << "gateway: refused a connection from" << peerOf(descriptor)
+                                << "(already serving" << m_limits.maxClients << "clients)";
+        ::close(descriptor);
+        return;
     }
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        qCInfo(lcNet).noquote() << "gateway: refused a connection:" << socket->errorString();
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    Connection &connection = m_connections.emplace(socket, Connection()).first->second;
+    connection.peer = socket->peerAddress().toString();
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receive(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { connectionEnded(socket); });
+    if (m_limits.idleTimeout.count() > 0) {
+        connection.idle = new QTimer(socket);
+        connection.idle->setSingleShot(true);
+        connection.idle->setInterval(m_limits.idleTimeout);
+        connect(connection.idle, &QTimer::timeout, this,
+                [this, socket] { closeConnection(socket, "idle"); });
+        connection.idle->start();
+    }
+    QByteArray greeting;
+    {
+        QMutexLocker lock(&m_mutex);
+        greeting = m_faults.greeting;
+    }
+    qCInfo(lcNet).noquote() << "gateway: connection from" << connection.peer << "taken,"
+                            << m_connections.size() << "served";
+    socket->write(greeting);
 }
 
 void GatewayServer::receive(QTcpSocket *socket)
 {
     const QByteArray data = socket->readAll();
     qCDebug(lcNetFrames).noquote() << "gateway <-" << data.toHex(' ');
+    if (const auto found = m_connections.find(socket);
+        found != m_connections.end() && found->second.idle && !data.isEmpty())
+        found->second.idle->start();
     QByteArrayView rest(data);
     while (!rest.isEmpty()) {
         auto found = m_connections.find(socket);
@@ -93,6 +136,11 @@ void GatewayServer::receive(QTcpSocket *socket)
         const NetFrames::Frame request = parser.frame();
         parser.next();
         answer(socket, request);
+        // A client that sends and never reads would have its answers pile up here.
+        if (socket->bytesToWrite() > m_limits.maxUnsentBytes) {
+            closeConnection(socket, "leaves its answers unread");
+            return;
+        }
     }
 }
 
@@ -101,7 +149,8 @@ void GatewayServer::answer(QTcpSocket *socket, const NetFrames::Frame &request)
     GatewayFaults faults;
     {
         QMutexLocker lock(&m_mutex);
-        m_requests.append(request);
+        if (m_recordRequests)
+            m_requests.append(request);
         faults = m_faults;
     }
     const std::optional<quint8> sequence = request.sequence();
@@ -146,10 +195,26 @@ void GatewayServer::sendAnswer(QTcpSocket *socket, const QByteArray &bytes, bool
     }
 }
 
+void GatewayServer::closeConnection(QTcpSocket *socket, const char *reason)
+{
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
+        return;
+    qCInfo(lcNet).noquote() << "gateway: closing the connection from" << found->second.peer
+                            << "(" + QLatin1String(reason) + ")";
+    socket->abort();
+    connectionEnded(socket);
+}
+
 void GatewayServer::connectionEnded(QTcpSocket *socket)
 {
-    if (m_connections.erase(socket) == 0)
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
         return;
+    const QString peer = found->second.peer;
+    m_connections.erase(found);
+    qCInfo(lcNet).noquote() << "gateway: connection from" << peer << "ended,"
+                            << m_connections.size() << "served";
     m_bus.release(socket);
     socket->deleteLater();
     {

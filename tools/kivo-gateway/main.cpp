@@ -62,6 +62,7 @@ int main(int argc, char *argv[])
     if (!driver)
         return 1;
     GatewayServer server(*driver, settings.faults);
+    server.setLimits(settings.limits);
     if (!server.listen(settings.address, settings.port)) {
         printLine(stderr, QStringLiteral("kivo-gateway: cannot listen on %1:%2: %3")
                               .arg(settings.address.toString())

@@ -72,6 +72,36 @@ quint16 readWord(TClient &client, qint32 handle, quint16 group, quint16 station,
     return value;
 }
 
+// Waits a few seconds until the gateway closes socket; what it sent before, or nothing when it
+// did not close it.
+std::optional<QByteArray> receivedUntilClosed(QTcpSocket &socket)
+{
+    QByteArray received;
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.state() != QAbstractSocket::UnconnectedState && timer.elapsed() < 5000) {
+        socket.waitForReadyRead(100);
+        received += socket.readAll();
+    }
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        return std::nullopt;
+    return received + socket.readAll();
+}
+
+// The greeting of a new connection to port, read within a few seconds.
+QByteArray greetingOf(QTcpSocket &socket, quint16 port)
+{
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray greeting;
+    while (greeting.size() < 4 && timer.elapsed() < 5000 && socket.waitForReadyRead(100))
+        greeting += socket.readAll();
+    return greeting;
+}
+
 const int firstOwner = 1;
 const int secondOwner = 2;
 } // namespace
@@ -196,11 +226,83 @@ TEST(GatewayServer, MalformedFramesAreAnsweredOrDroppedWithoutHarm)
     EXPECT_GT(client.openPort("COM1", 4800), 1000);
 }
 
+TEST(GatewayServer, AConnectionOverTheLimitIsClosedAtOnce)
+{
+    FakeBus driver;
+    GatewayLimits limits;
+    limits.maxClients = 2;
+    limits.idleTimeout = {};
+    InProcessGateway gateway(driver, {}, limits);
+    QTcpSocket first, second, third;
+    EXPECT_EQ(greetingOf(first, gateway.port()), "KIVO");
+    EXPECT_EQ(greetingOf(second, gateway.port()), "KIVO");
+    third.connectToHost(QHostAddress(QHostAddress::LocalHost), gateway.port());
+    EXPECT_EQ(receivedUntilClosed(third), QByteArray()) << "closed without a greeting";
+
+    // A place that becomes free goes to the next client.
+    first.abort();
+    ASSERT_TRUE(gateway.waitForClosedConnections(1));
+    TClient client(QStringLiteral("127.0.0.1"), gateway.port(), 2000);
+    const qint32 handle = client.openPort("COM1", 4800);
+    ASSERT_GT(handle, 1000);
+    driver.setRam(0, 1, 2, 42);
+    EXPECT_EQ(readWord(client, handle, 0, 1, 2), 42);
+}
+
+TEST(GatewayServer, AConnectionThatSendsNothingIsClosedAfterTheIdleTime)
+{
+    FakeBus driver;
+    GatewayLimits limits;
+    limits.maxClients = 1;
+    limits.idleTimeout = std::chrono::milliseconds(100);
+    InProcessGateway gateway(driver, {}, limits);
+    QTcpSocket idle;
+    EXPECT_EQ(greetingOf(idle, gateway.port()), "KIVO");
+    EXPECT_EQ(receivedUntilClosed(idle), QByteArray());
+    ASSERT_TRUE(gateway.waitForClosedConnections(1));
+
+    // Its place is free for a client that talks.
+    ScriptedMessages messages;
+    TClient client(QStringLiteral("127.0.0.1"), gateway.port(), 2000);
+    EXPECT_GT(client.openPort("COM1", 4800), 1000);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST(GatewayServer, AnsweredRequestsAreNotKept)
+{
+    FakeBus driver;
+    InProcessGateway gateway(driver);
+    gateway.server().setRecordRequests(false);
+    TClient client(QStringLiteral("127.0.0.1"), gateway.port(), 2000);
+    const qint32 handle = client.openPort("COM1", 4800);
+    ASSERT_GT(handle, 1000);
+    for (quint16 param = 0; param < 20; ++param)
+        readWord(client, handle, 0, 1, param);
+    EXPECT_TRUE(gateway.server().requests().isEmpty());
+}
+
 TEST(GatewayCommandLine, OptionsAreRead)
 {
-    const GatewayCommandLine line = parseGatewayCommandLine(
-        {"kivo-gateway", "--listen", "0.0.0.0:0", "--bus", "bus.json", "--delay", "20",
-         "--drop-after", "3", "--bad-checksum", "4", "--stale", "5", "--mute", "--greeting", "HI"});
+    const GatewayCommandLine line = parseGatewayCommandLine({"kivo-gateway",
+                                                             "--listen",
+                                                             "0.0.0.0:0",
+                                                             "--bus",
+                                                             "bus.json",
+                                                             "--delay",
+                                                             "20",
+                                                             "--drop-after",
+                                                             "3",
+                                                             "--bad-checksum",
+                                                             "4",
+                                                             "--stale",
+                                                             "5",
+                                                             "--mute",
+                                                             "--greeting",
+                                                             "HI",
+                                                             "--max-clients",
+                                                             "8",
+                                                             "--idle-timeout",
+                                                             "0"});
     ASSERT_TRUE(line.errorText.isEmpty()) << line.errorText.toStdString();
     const GatewaySettings &settings = line.settings;
     EXPECT_EQ(settings.address, QHostAddress(QStringLiteral("0.0.0.0")));
@@ -212,12 +314,16 @@ TEST(GatewayCommandLine, OptionsAreRead)
     EXPECT_EQ(settings.faults.stale, 5);
     EXPECT_TRUE(settings.faults.mute);
     EXPECT_EQ(settings.faults.greeting, "HI");
+    EXPECT_EQ(settings.limits.maxClients, 8);
+    EXPECT_EQ(settings.limits.idleTimeout.count(), 0);
 
     const GatewayCommandLine defaults = parseGatewayCommandLine({"kivo-gateway"});
     EXPECT_TRUE(defaults.errorText.isEmpty());
     EXPECT_EQ(defaults.settings.address, QHostAddress(QHostAddress::LocalHost));
     EXPECT_EQ(defaults.settings.port, 1024);
     EXPECT_EQ(defaults.settings.faults.greeting, "KIVO");
+    EXPECT_EQ(defaults.settings.limits.maxClients, 64);
+    EXPECT_EQ(defaults.settings.limits.idleTimeout, std::chrono::seconds(300));
 }
 
 TEST(GatewayCommandLine, BadOptionsAreRefused)
@@ -228,6 +334,9 @@ TEST(GatewayCommandLine, BadOptionsAreRefused)
         {"kivo-gateway", "--listen", "nohost:1024"},
         {"kivo-gateway", "--delay", "-1"},
         {"kivo-gateway", "--stale", "x"},
+        {"kivo-gateway", "--max-clients", "0"},
+        {"kivo-gateway", "--idle-timeout", "-1"},
+        {"kivo-gateway", "--idle-timeout", "9999999"},
         {"kivo-gateway", "--bus", "a.json", "--driver", "lib.so"},
         {"kivo-gateway", "--frobnicate"},
         {"kivo-gateway", "extra"},

@@ -162,10 +162,13 @@ void FakeBus::enquiry(qint32 handle, quint16 group, quint16 station, QByteArray 
                    : "Module " + QByteArray::number(group) + '.' + QByteArray::number(station);
 }
 
-InProcessGateway::InProcessGateway(BusDriver &bus, GatewayFaults faults)
+InProcessGateway::InProcessGateway(BusDriver &bus, GatewayFaults faults,
+                                   const GatewayLimits &limits)
 {
     ensureApplication();
     m_server = new GatewayServer(bus, std::move(faults));
+    m_server->setLimits(limits);
+    m_server->setRecordRequests(true);
     m_server->moveToThread(&m_thread);
     m_thread.start();
     QMetaObject::invokeMethod(

@@ -70,11 +70,12 @@ private:
 };
 
 // A gateway in its own thread with its own event loop, listening on a free loopback port, so
-// that a client in the test's thread can block while waiting for it.
+// that a client in the test's thread can block while waiting for it. It records the requests.
 class InProcessGateway
 {
 public:
-    explicit InProcessGateway(BusDriver &bus, GatewayFaults faults = {});
+    explicit InProcessGateway(BusDriver &bus, GatewayFaults faults = {},
+                              const GatewayLimits &limits = {});
     ~InProcessGateway();
 
     quint16 port() const { return m_port; }
