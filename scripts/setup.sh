@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth
+    # scripts/fuzz.sh
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -501,8 +501,13 @@ std::optional<BusImage> BusImage::fromFile(const QString &path, QString *errorTe
             *errorText = file.errorString();
         return std::nullopt;
     }
+    return fromBytes(file.readAll(), errorText);
+}
+
+std::optional<BusImage> BusImage::fromBytes(const QByteArray &text, QString *errorText)
+{
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         if (errorText)
             *errorText = QStringLiteral("%1 at offset %2")

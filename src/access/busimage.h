@@ -129,6 +129,8 @@ public:
     // Reads an image; on failure returns nothing and sets *errorText to a description naming
     // the offending entry.
     static std::optional<BusImage> fromJson(const QJsonObject &json, QString *errorText = nullptr);
+    // The text of an image file.
+    static std::optional<BusImage> fromBytes(const QByteArray &text, QString *errorText = nullptr);
     static std::optional<BusImage> fromFile(const QString &path, QString *errorText = nullptr);
 
     // The image as JSON, read back by fromJson to the same modules, values, modems and timing.

@@ -523,7 +523,11 @@ QByteArray serialize(const ObjectRecord &root)
     StreamWriter out;
     out.writeByte(0xFF);
     out.writeInt16(10);
-    out.writeBytes(root.className.toUpper().left(63));
+    // The name ends at its zero byte, so a class name that holds one is cut there.
+    QByteArray name = root.className.toUpper().left(63);
+    if (const qsizetype nul = name.indexOf('\0'); nul >= 0)
+        name.truncate(nul);
+    out.writeBytes(name);
     out.writeByte(0);
     out.writeInt16(0x1030);
     out.writeInt32(static_cast<qint32>(stream.size()));

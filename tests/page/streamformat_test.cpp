@@ -326,3 +326,13 @@ TEST(StreamFormat, NestingBeyondAnyDesignedPageIsAnInvalidFormat)
         }
     }
 }
+
+TEST(StreamFormat, AClassNameHoldingAZeroByteStillGivesAReadableHeader)
+{
+    ObjectRecord root;
+    root.className = QByteArray("TTest\0Root", 10);
+    root.name = "R";
+    const QByteArray file = PageFile::serialize(root);
+    EXPECT_EQ(file.mid(3, 6), QByteArray("TTEST\0", 6));
+    EXPECT_EQ(PageFile::parse(file), root);
+}
