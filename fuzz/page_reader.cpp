@@ -1,6 +1,6 @@
 // The page reader with every class a page may hold: a page either reads (its faults reported
 // to the hook) or is refused with an exception; a page that reads, written back, reads again
-// without complaint and writes the same records.
+// without complaint, and after one more round writes the same records.
 
 #include "app/kivoform.h"
 #include "app/pageclasses.h"
@@ -10,10 +10,12 @@
 #include "fuzzcheck.h"
 #include "page/reader.h"
 #include "page/streamformat.h"
+#include "page/textform.h"
 #include "page/writer.h"
 
 #include <QApplication>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -48,23 +50,35 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray file(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    ReadPage first;
+    ReadPage page;
     try {
-        first = read(PageFile::parse(file));
+        page = read(PageFile::parse(file));
     } catch (const Exception &) {
         return 0;
     }
-    if (!dynamic_cast<TKIVOForm *>(first.root.get()))
+    if (!dynamic_cast<TKIVOForm *>(page.root.get()))
         return 0;
-    const ObjectRecord written = PageWriter::writeRoot(*first.root);
-    ReadPage second;
-    try {
-        second = read(PageFile::parse(PageFile::serialize(written)));
-    } catch (const Exception &) {
-        FUZZ_CHECK(false, "a written page reads");
+    // A value stored although it meets the condition for leaving it out (a float of 0, say)
+    // is left out when written and read back as the constructor's value, so the first writing
+    // may differ from the second; from then on writing and reading agree.
+    ObjectRecord written = PageWriter::writeRoot(*page.root);
+    for (int round = 0; round < 2; ++round) {
+        try {
+            page = read(PageFile::parse(PageFile::serialize(written)));
+        } catch (const Exception &) {
+            FUZZ_CHECK(false, "a written page reads");
+        }
+        FUZZ_CHECK(page.faults == 0, "a written page reads without faults");
+        const ObjectRecord again = PageWriter::writeRoot(*page.root);
+        if (round == 1 && !(again == written)) {
+            // Both texts, for the one who looks into it.
+            std::fprintf(stderr, "--- written\n%s\n--- read again and written\n%s\n",
+                         TextForm::toText(written).constData(),
+                         TextForm::toText(again).constData());
+        }
+        FUZZ_CHECK(round == 0 || again == written,
+                   "a page written twice reads and writes the same");
+        written = again;
     }
-    FUZZ_CHECK(second.faults == 0, "a written page reads without faults");
-    FUZZ_CHECK(PageWriter::writeRoot(*second.root) == written,
-               "a written page read again writes the same records");
     return 0;
 }

@@ -22,7 +22,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPANO_FUZZ=ON "${launcher[@]}"
 cmake --build "$build_dir" -j "$(nproc)" --target fuzzers pkpage
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export QT_QPA_PLATFORM=offscreen
 
@@ -34,7 +34,8 @@ mkdir -p "$seeds/text_form" "$seeds/page_stream" "$seeds/bus_image"
 for text in examples/demo/demo.txt tests/data/pages/*.txt tests/data/pages/*/*.txt; do
     name="$(echo "${text%.txt}" | tr '/' '_')"
     cp "$text" "$seeds/text_form/$name.txt"
-    "$build_dir/bin/pkpage" build "$text" -o "$seeds/page_stream/$name.dff" 2>/dev/null || true
+    ASAN_OPTIONS=detect_leaks=0 "$build_dir/bin/pkpage" build "$text" \
+        -o "$seeds/page_stream/$name.dff" 2>/dev/null || true
 done
 cp -r "$seeds/page_stream" "$seeds/page_reader"
 for image in examples/demo/bus.json tests/data/bus/*.json tests/data/bus/*/*.json; do

@@ -16,7 +16,9 @@
 
 #include <QList>
 #include <any>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -261,6 +263,9 @@ public:
         if constexpr (!std::is_null_pointer_v<S>) {
             using V = ClassInfoDetail::SetterValue<S, long double>;
             p.setFloat = [setter](TPersistent *o, long double v) {
+                // A finite number beyond a narrower type has no value there.
+                if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<V>::max())
+                    ClassInfoDetail::throwInvalidValue();
                 ClassInfoDetail::set<T>(setter, o, static_cast<V>(v));
             };
         }

@@ -106,3 +106,21 @@ TEST(EditProperties, AZeroScaleCannotBeKeptInAPage)
         TextForm::toText(PageWriter::writeRoot(*page.form<TKIVOForm>())).replace("\r\n", "\n");
     EXPECT_FALSE(text.contains("Scale")) << "a float of 0 is not stored: the page loads 1.0";
 }
+
+TEST(EditProperties, AFloatBeyondWhatTheControlHoldsIsAnInvalidValue)
+{
+    ScriptedMessages shown;
+    LivePage page{EditTestImage};
+    EXPECT_FALSE(loadFormWithBus(page, "  object Edit1: TPKEdit\n"
+                                       "    MaxVal = 1.0E40\n"
+                                       "    MinVal = -1.0E300\n"
+                                       "    Scale = 2.5\n"
+                                       "  end\n"));
+    EXPECT_EQ(page.readErrors,
+              QStringList({QStringLiteral("Error reading Edit1.MaxVal: Invalid property value"),
+                           QStringLiteral("Error reading Edit1.MinVal: Invalid property value")}));
+    const auto *edit = page.find<TPKEdit>("Edit1");
+    EXPECT_EQ(edit->MaxVal(), 0.0f);
+    EXPECT_EQ(edit->MinVal(), 0.0f);
+    EXPECT_EQ(edit->Scale(), 2.5f) << "the rest is read";
+}
