@@ -116,12 +116,12 @@ QImage roundBevelGradient(bool raised)
 {
     constexpr int side = 30;
     const int start = round(0.28 * side);
-    const int steps = (side - 8) * 2;
+    constexpr int steps = (side - 8) * 2;
     const QColor white(255, 255, 255);
     const QColor gray(128, 128, 128);
     const QColor from = raised ? white : gray;
     const QColor to = raised ? gray : white;
-    const auto channel = [steps](int a, int b, int step) { return a + (b - a) * step / steps; };
+    const auto channel = [](int a, int b, int step) { return a + (b - a) * step / steps; };
     QImage image(side, side, QImage::Format_RGB32);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {

@@ -123,7 +123,11 @@ bool allZero(const QString &digits)
 QString applySection(const QString &section, double value, bool minus)
 {
     const SectionShape shape = shapeOf(section);
-    auto [integer, fraction] = decimalDigits(value, shape.maxDecimals);
+    // Plain names rather than a structured binding, which the lambda below could not capture
+    // with every compiler.
+    std::pair<QString, QString> digits = decimalDigits(value, shape.maxDecimals);
+    QString &integer = digits.first;
+    QString &fraction = digits.second;
     while (fraction.size() > shape.minDecimals && fraction.endsWith(u'0'))
         fraction.chop(1);
     if (integer.size() < shape.minIntegerDigits)
