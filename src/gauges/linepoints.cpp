@@ -16,9 +16,10 @@ bool LinePoints::setCount(int n)
         m_points.removeLast();
         m_boundsDirty = true;
     }
-    m_selected = std::min(m_selected, int(m_points.size()) - 1);
     for (int k = int(m_points.size()) + 1; k <= n; ++k)
         m_points.append(QPoint(20 * (k - 1), 20 * (k - 1)));
+    // After the points are there: a new line (no points yet) selects its first one.
+    m_selected = std::min(m_selected, int(m_points.size()) - 1);
     return true;
 }
 

@@ -52,6 +52,12 @@ TEST(Line, PointCountRules)
 {
     TLine line;
     EXPECT_EQ(line.PointCount(), 2);
+    // PointX and PointY move the first point of a new line.
+    ASSERT_EQ(line.points().selected(), 0);
+    line.SetPointX(line.Left() + 10);
+    line.SetPointY(line.Top() + 12);
+    EXPECT_EQ(line.points().point(0), QPoint(10 + 6, 12 + 6));
+    EXPECT_EQ(QPoint(line.PointX(), line.PointY()), QPoint(line.Left() + 10, line.Top() + 12));
     line.SetPointCount(1);
     EXPECT_EQ(line.PointCount(), 2) << "1 is ignored";
     line.SetPointCount(4);
