@@ -3,12 +3,15 @@
 #include "gauges/barsettings.h"
 #include "gauges/drawing.h"
 #include "gauges/pkbevel.h"
+#include "gauges/scalegeometry.h"
 #include "toolkit/classicpaint.h"
 #include "toolkit/qtconvert.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cstdlib>
 
 using namespace Gauges;
 
@@ -177,6 +180,35 @@ void valueText(QPainter &painter, const QRect &area, const QString &text, const 
     const int width = textSize(font, text).width();
     drawText(painter, QPoint(area.right() + 1 - width, area.top()), text, font, textColor);
     painter.restore();
+}
+
+void line(QPainter &painter, QPoint from, QPoint to, const QColor &color, int width)
+{
+    if (from == to)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (width <= 1) {
+        // The classic pen leaves out the last point: stop one pixel short along the line.
+        const QPoint d = to - from;
+        const int steps = std::max(std::abs(d.x()), std::abs(d.y()));
+        const QPointF end = QPointF(to) - QPointF(d) / steps;
+        painter.setPen(QPen(color, 0));
+        painter.drawLine(QPointF(from), end);
+    } else {
+        painter.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(from) + QPointF(0.5, 0.5), QPointF(to) + QPointF(0.5, 0.5));
+    }
+    painter.restore();
+}
+
+void scale(QPainter &painter, const Gauges::ScaleDrawing &drawing, const QFont &font,
+           const QColor &lineColor, const QColor &textColor)
+{
+    for (const Gauges::ScaleLine &l : drawing.lines)
+        line(painter, l.from, l.to, lineColor, l.width);
+    for (const Gauges::ScaleLabel &l : drawing.labels)
+        drawAnchored(painter, l.at, l.anchor, l.text, font, textColor);
 }
 
 } // namespace GaugePaint

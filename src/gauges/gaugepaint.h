@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QString>
 
+namespace Gauges {
+struct ScaleDrawing;
+}
 class QPainter;
 class QPolygon;
 class TBarSettings;
@@ -57,5 +60,13 @@ void triangle(QPainter &painter, const QPolygon &points, const QColor &fill, con
 // its top, nothing outside area touched.
 void valueText(QPainter &painter, const QRect &area, const QString &text, const QFont &font,
                const QColor &textColor, const QColor &background);
+
+// The ticks and labels of a scale: lines in lineColor with their pen widths, labels in font.
+void scale(QPainter &painter, const Gauges::ScaleDrawing &drawing, const QFont &font,
+           const QColor &lineColor, const QColor &textColor);
+
+// A line of width pixels over exactly the pixels a one-pixel pen of the classic canvas covers
+// (the end point left out); wider pens are centred on the line.
+void line(QPainter &painter, QPoint from, QPoint to, const QColor &color, int width = 1);
 
 } // namespace GaugePaint
