@@ -1,7 +1,10 @@
 #include "gauges/analogccontrol.h"
 
+#include "core/exception.h"
+#include "core/messages.h"
 #include "gauges/drawing.h"
 #include "gauges/gaflash.h"
+#include "gauges/instrumentbinding.h"
 #include "gauges/valueformat.h"
 #include "toolkit/publish.h"
 #include "toolkit/qtconvert.h"
@@ -12,6 +15,27 @@
 #include <QPainter>
 #include <algorithm>
 #include <limits>
+
+namespace {
+
+// The write of a user step may refuse the value ("Value above max value"): shown the way the
+// application's default handler shows it, and the program goes on; no exception travels
+// through Qt's event dispatch.
+// False when the work was refused.
+template<class Work> bool guarded(Work work)
+{
+    try {
+        work();
+        return true;
+    } catch (const Exception &e) {
+        showMessage(MsgKind::Error, e.message(), MsgButtons::Ok);
+    } catch (const std::exception &e) {
+        showMessage(MsgKind::Error, QString::fromLocal8Bit(e.what()), MsgButtons::Ok);
+    }
+    return false;
+}
+
+} // namespace
 
 const ClassInfo &TGaAnalogCControl::staticClassInfo()
 {
@@ -189,7 +213,18 @@ void TGaAnalogCControl::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    switch (event->key()) {
+    bool handled = true;
+    guarded([&] { handled = handleKey(event->key()); });
+    if (!handled) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool TGaAnalogCControl::handleKey(int key)
+{
+    switch (key) {
     case Qt::Key_PageUp:
         Step(m_changeLarge, 0);
         break;
@@ -211,10 +246,9 @@ void TGaAnalogCControl::keyPressEvent(QKeyEvent *event)
         Step(m_changeSmall, 0);
         break;
     default:
-        QWidget::keyPressEvent(event);
-        return;
+        return false;
     }
-    event->accept();
+    return true;
 }
 
 void TGaAnalogCControl::keyReleaseEvent(QKeyEvent *event)
@@ -234,9 +268,17 @@ void TGaAnalogCControl::finishChange()
 void TGaAnalogCControl::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
+    if (InstrumentBinding *binding = instrumentBinding();
+        binding && event->button() == Qt::RightButton) {
+        binding->rightButtonDown();
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && inHitArea(event->position().toPoint())) {
         m_dragging = true;
-        slideToPoint(event->position().toPoint());
+        // A refused value ends the drag: the box is shown once, not on every move.
+        if (!guarded([&] { slideToPoint(event->position().toPoint()); }))
+            m_dragging = false;
     }
     event->accept();
 }
@@ -254,12 +296,39 @@ void TGaAnalogCControl::mouseMoveEvent(QMouseEvent *event)
             applyCursor();
     }
     if (m_dragging)
-        slideToPoint(p);
+        if (!guarded([&] { slideToPoint(p); }))
+            m_dragging = false;
     event->accept();
+}
+
+void TGaAnalogCControl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The double click belongs to the reading; the page's OnDblClick is not run.
+    if (InstrumentBinding *binding = instrumentBinding()) {
+        binding->doubleClick();
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void TGaAnalogCControl::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (instrumentBinding()) {
+        event->accept();
+        return;
+    }
+    TWidgetControl::contextMenuEvent(event);
 }
 
 void TGaAnalogCControl::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (InstrumentBinding *binding = instrumentBinding();
+        binding && event->button() == Qt::RightButton) {
+        binding->rightButtonUp();
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         m_dragging = false;
         finishChange();

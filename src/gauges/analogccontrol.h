@@ -7,6 +7,7 @@
 #include <QRect>
 #include <memory>
 
+class InstrumentBinding;
 class TGaInfo;
 
 // The base of the instruments the operator turns or drags (dial, sliders): a control with a
@@ -74,6 +75,9 @@ protected:
     // The focus came or went: knob and value box change colour.
     virtual void focusChanged() { invalidate(); }
 
+    // The bound parameter: the right button shows its memory texts, a double click reads it.
+    virtual InstrumentBinding *instrumentBinding() const { return nullptr; }
+
     virtual void layout() {}
     virtual void paintAll(QPainter &painter) = 0;
     void paintPart(const QRect &area, const GaugePicture::Draw &draw);
@@ -89,6 +93,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void applyFont() override;
@@ -96,6 +102,8 @@ protected:
     void widgetResized() override;
 
 private:
+    // The keys that move the value; false for any other key.
+    bool handleKey(int key);
     void texts();
     void finishChange();
 

@@ -58,7 +58,8 @@ QRect innerBevel(const QRect &r, BevelSpace inner, const Parts &parts, BoxGeomet
     return shrink(r, inner.inset);
 }
 
-// The value box at the top of r with the margin m.
+} // namespace
+
 void valueBox(const QRect &r, const TextSizes &text, BevelSpace value, int m, BoxGeometry &g)
 {
     const int wv = text.value.width();
@@ -70,6 +71,8 @@ void valueBox(const QRect &r, const TextSizes &text, BevelSpace value, int m, Bo
     g.unit = QPoint(right(painted) + m, painted.y());
     g.textArea = QRect(painted.x() + m, painted.y(), painted.width() - 2 * m, painted.height());
 }
+
+namespace {
 
 OverflowMarks horizontalMarks(const QRect &band)
 {

@@ -57,6 +57,9 @@ struct BoxGeometry
     QPoint unit;      // top-left corner of the unit text
     QRect rest;       // bars: what is left below the value box
 };
+// The value box at the top of r with the margin m (valueBox, textArea and unit of g).
+void valueBox(const QRect &r, const TextSizes &text, BevelSpace value, int m, BoxGeometry &g);
+
 BoxGeometry valueDisplayGeometry(QSize client, const TextSizes &text, BevelSpace outer,
                                  BevelSpace inner, BevelSpace value, const Parts &parts);
 

@@ -1,6 +1,8 @@
 #include "gauges/instrumentbinding.h"
 
+#include "core/exception.h"
 #include "core/runstate.h"
+#include "gauges/drawing.h"
 #include "gauges/signalsettings.h"
 #include "gauges/valueformat.h"
 #include "toolkit/control.h"
@@ -60,11 +62,34 @@ void InstrumentBinding::parameterChanged()
         m_control.SetHint(*address);
         return;
     }
+    if (silent()) {
+        if (showSilent)
+            showSilent();
+        if (setColor)
+            setColor(m_colors.silent);
+        return;
+    }
     const float value = busValue();
     if (showValue)
         showValue(value);
     if (setColor)
         setColor(colorFor(value));
+}
+
+TColor InstrumentBinding::write(float value)
+{
+    const double raw = Gauges::round((double(value) - m_offset) / double(m_scale));
+    TKivoParam &s = source();
+    const bool masked = !s.GetParamMaskStr().isEmpty();
+    if (masked && raw > s.Mask()->MaxValue()) {
+        parameterChanged();
+        throw Exception(QStringLiteral("Value above max value"));
+    }
+    qint32 word = qint32(raw);
+    if (masked)
+        word = (s.Mask()->Position(word) | s.Mask()->ClearField(s.Value())) & 0xFFFF;
+    s.SetValue(word);
+    return silent() ? m_colors.silent : m_colors.normal;
 }
 
 // The address hint works as for the bound controls: a control without a hint of its own shows

@@ -34,6 +34,10 @@ public:
     std::function<void(float value)> showValue;
     std::function<void(TColor color)> setColor;
     bool limits = false;
+    // While the module is silent the instrument keeps the value it showed last (in the silent
+    // colour): a bar or tank at 0 would show no silent colour at all. An instrument that shows
+    // silence by a value of its own (the trend) sets showSilent.
+    std::function<void()> showSilent;
 
     TKivoParam &source() const { return m_bound.source(); }
 
@@ -71,6 +75,13 @@ public:
     // The parameter change: the address text into the hint, or the value and the colour to
     // the instrument.
     void parameterChanged();
+
+    // The write of the instruments the operator moves (sliders, dial): the value in raw units,
+    // merged into the masked field of the word read last, through the source (which honours
+    // CommType). A raw value beyond the mask's field throws Exception("Value above max value")
+    // after the display went back to the bus value; nothing is written. Returns the colour the
+    // moving part takes now: silent or normal.
+    TColor write(float value);
 
     // After the page was read: the address hint as the bound controls set it up (the source
     // from its own address with the value 0), and the normal colour from the instrument's

@@ -4,6 +4,7 @@
 #include "gauges/pkbar.h"
 #include "gauges/pkclock.h"
 #include "gauges/pkline.h"
+#include "gauges/pkslider.h"
 #include "gauges/pktank.h"
 #include "gauges/pkvalue.h"
 #include "page/registry.h"
@@ -19,4 +20,6 @@ void registerGaugeClasses(ClassRegistry &registry)
     registry.registerClass<TPKTank>();
     registry.registerClass<TPKClock>();
     registry.registerClass<TLine>();
+    registry.registerClass<TPKVSlider>();
+    registry.registerClass<TPKHSlider>();
 }
