@@ -50,7 +50,7 @@ template<class C> void TPKCustomSlider::publish(ClassBuilder<C, TPKCustomSlider>
     b.set("Options", vertical ? vSliderOptionEnum() : hSliderOptionEnum(), &C::Options,
           &C::SetOptions);
     b.object("ScaleSettings", &C::ScaleSettings);
-    instrumentAddress(bindingProperties(b, &C::m_bound), true);
+    instrumentAddress(bindingProperties(b, &TPKCustomSlider::m_bound), true);
     bindingMapping(b, &C::binding, true);
     bindingColors(b, &C::binding, false);
     b.publishNoDefault("ShowHint");
