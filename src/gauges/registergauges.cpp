@@ -9,6 +9,7 @@
 #include "gauges/pkrmeter.h"
 #include "gauges/pkslider.h"
 #include "gauges/pktank.h"
+#include "gauges/pktrend.h"
 #include "gauges/pkvalue.h"
 #include "page/registry.h"
 
@@ -31,4 +32,5 @@ void registerGaugeClasses(ClassRegistry &registry)
     registry.registerClass<TPKDial>();
     registry.registerClass<TPKVSlider>();
     registry.registerClass<TPKHSlider>();
+    registry.registerClass<TPKTrend>();
 }
