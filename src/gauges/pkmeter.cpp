@@ -238,16 +238,16 @@ void TPKLinearMeter::layout()
     int width = 0;
     int height = 0;
     const int valueBoxHeight = m_texts.value.height() + 2 * m_bevelValue->inset();
-    const bool valueBox = m_vertical && has(Part::Value);
+    const bool withValueBox = m_vertical && has(Part::Value);
     if (!m_vertical) {
         height = sm.height + m / 2 + labelH / 2 + outer + names + inner + m_texts.unit.height() / 2;
         width = std::max(outer + inner + nameWidth, outer + inner + sm.width);
     } else {
         height = outer + names + inner + sm.height + m / 2 + m / 2 + 1 + labelH;
-        if (valueBox)
+        if (withValueBox)
             height += valueBoxHeight + m_bevelOuter->Spacing();
         width = std::max({outer + inner + nameWidth, outer + inner + sm.width + m + m / 2,
-                          valueBox ? outer + m_texts.value.width() + m_texts.unit.width() +
+                          withValueBox ? outer + m_texts.value.width() + m_texts.unit.width() +
                                          2 * m_bevelValue->inset() + m_texts.value.height()
                                    : 0});
     }
@@ -269,7 +269,7 @@ void TPKLinearMeter::layout()
             if (has(Part::Unit)) {
                 m_unitAt = QPoint(Width() / 2, r.y() - m_texts.unit.height() / 5);
                 m_unitAbove = true;
-                top = r.y() + round(m_texts.unit.height() * 0.5556) + m / 2 + 1;
+                top = r.y() + Gauges::round(m_texts.unit.height() * 0.5556) + m / 2 + 1;
             }
             m_scaleRect = QRect(left, top, right - left, sm.height);
             m_base = top;
@@ -292,8 +292,8 @@ void TPKLinearMeter::layout()
             r.setHeight(r.height() - m_name1.height());
             m_box.name1 = QPoint(r.x() + (r.width() - m_name1.width()) / 2, bottomOf(r) + a);
         }
-        if (valueBox) {
-            valueBox(r, m_texts, {m_bevelValue->inset(), 0}, m_texts.value.height() / 3, m_box);
+        if (withValueBox) {
+            Gauges::valueBox(r, m_texts, {m_bevelValue->inset(), 0}, m_texts.value.height() / 3, m_box);
             r.setTop(r.top() + m_box.valueBox.height() + m_bevelOuter->Spacing());
         }
         if (has(Part::BevelInner)) {
@@ -405,8 +405,8 @@ void TPKLinearMeter::valueChanged()
     const int m = m_scale->metrics.majorTick;
     const int pos = m_vertical ? verticalPointerPos(m_strip.height(), m, Permille())
                                : horizontalPointerPos(m_strip.width(), m, Permille());
-    const bool valueBox = m_vertical && has(Part::Value);
-    if (pos == m_lastPos && !valueBox)
+    const bool withValueBox = m_vertical && has(Part::Value);
+    if (pos == m_lastPos && !withValueBox)
         return;
     redrawMark(false);
 }

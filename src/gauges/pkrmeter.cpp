@@ -150,9 +150,9 @@ void TPKRMeter::paintAll(QPainter &painter)
         const int h = sm.labelHeight;
         int y;
         if (m_kind == 270)
-            y = round((Width() - sm.widestLabel) * 0.847457627 - h);
+            y = Gauges::round((Width() - sm.widestLabel) * 0.847457627 - h);
         else
-            y = m_rest.y() + round(m_rest.width() / 3.0 - h / 2.0);
+            y = m_rest.y() + Gauges::round(m_rest.width() / 3.0 - h / 2.0);
         GaugePaint::drawAnchored(painter, QPoint(m_rest.x() + m_rest.width() / 2, y), 1,
                                  SignalSettings()->ValueUnit(), m_unitFont,
                                  GaugePaint::color(m_fontUnit->Color()));

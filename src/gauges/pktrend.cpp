@@ -180,7 +180,7 @@ void TPKTrend::setChannelValue(int ch, float value)
     m_value[ch] = value;
     const TSignalSettings &s = *m_signal[ch];
     const double digital = (double(value) - s.ValueFrom()) * s.digitsPerValue() + s.DigitalFrom();
-    m_digital[ch] = qint16(std::clamp(round(digital), -32768, 32767));
+    m_digital[ch] = qint16(std::clamp(Gauges::round(digital), -32768, 32767));
 }
 
 void TPKTrend::SetTimeScale(qint32 minutes)
@@ -268,7 +268,7 @@ void TPKTrend::reset()
     m_timeBase = trendTimeBase(wp, m_timeScale);
     registerPeriod();
     for (int i = 1; i <= 9; ++i)
-        m_gridRows[i - 1] = round((hp - 1) * 0.1 * i);
+        m_gridRows[i - 1] = Gauges::round((hp - 1) * 0.1 * i);
     {
         QPainter p(&m_plot);
         const QColor grid = GaugePaint::color(m_gridColor);
@@ -451,7 +451,7 @@ void TPKTrend::layout()
         if (!has(ch == 0 ? opScaleCh1 : opScaleCh2))
             continue;
         for (int i = 0; i <= 10; ++i) {
-            const int y = round(ph * 0.1 * i + r.y());
+            const int y = Gauges::round(ph * 0.1 * i + r.y());
             if (ch == 0)
                 m_scaleTicks.append(QLine(r.x() - 10, y, r.x(), y));
             else

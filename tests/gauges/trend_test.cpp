@@ -25,6 +25,12 @@ qint32 registeredCode(const FlashReceiver *receiver)
     return -1;
 }
 
+// One flash message, as the service delivers it.
+void tick(FlashReceiver &receiver)
+{
+    receiver.flashMessage(0, 0);
+}
+
 QByteArray trendPage(const QByteArray &extra)
 {
     return "  object Trend: TPKTrend\n"
@@ -126,12 +132,12 @@ TEST(Trend, TicksScrollThePlotAndDrawTheChannels)
     ASSERT_FALSE(plot.isNull());
     const int wp = plot.width();
     const int hp = plot.height();
-    trend.flashMessage(0, 0);
-    trend.flashMessage(0, 0);
+    tick(trend);
+    tick(trend);
     EXPECT_EQ(pageColorAt(plot, wp - 2, hp - 1), clLime) << "channel 1 at its bottom row";
     EXPECT_EQ(pageColorAt(plot, wp - 2, 0), clYellow) << "channel 2 at its top row";
     for (int i = 0; i < 10; ++i)
-        trend.flashMessage(0, 0);
+        tick(trend);
     EXPECT_EQ(pageColorAt(plot, wp - 11, hp - 1), clLime) << "the history moved left";
     trend.SetBkColor(clNavy);
     EXPECT_EQ(pageColorAt(plot, wp - 11, hp - 1), clNavy) << "a colour change clears it";
@@ -149,15 +155,15 @@ TEST(Trend, GridAndTimeLines)
     EXPECT_EQ(pageColorAt(plot, wp - 5 * g, 1), 0xFF00FF) << "the fifth line is the time line";
     EXPECT_EQ(pageColorAt(plot, wp - 4 * g, 1), clGray);
     EXPECT_EQ(pageColorAt(plot, 1, round((hp - 1) * 0.5)), clGray) << "a grid row";
-    trend.flashMessage(0, 0);
+    tick(trend);
     EXPECT_EQ(pageColorAt(plot, wp - 1, 1), 0xFF00FF) << "the first division line is a time line";
     for (int i = 0; i < g; ++i)
-        trend.flashMessage(0, 0);
+        tick(trend);
     EXPECT_EQ(pageColorAt(plot, wp - 1, 1), clGray) << "then four plain division lines";
 
     trend.SetOptions(bit(TPKTrend::opTimeLine));
     EXPECT_EQ(pageColorAt(plot, wp - 5 * g, 1), clBlack) << "no grid without opGrid";
-    trend.flashMessage(0, 0);
+    tick(trend);
     EXPECT_EQ(pageColorAt(plot, wp - 1, 1), clBlack);
 }
 
