@@ -171,8 +171,10 @@ void TPKTrend::Loaded()
         s.StoreValue(0);
     }
     relayout();
-    // The chart runs after loading, whatever the page stored.
-    SetFlow(true);
+    // The chart starts afresh with what the page set, and runs whatever the page stored.
+    m_flow = true;
+    reset();
+    registerPeriod();
 }
 
 void TPKTrend::setChannelValue(int ch, float value)

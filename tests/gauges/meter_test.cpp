@@ -10,6 +10,7 @@
 #include "gauges/pkrmeter.h"
 
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Gauges;
@@ -111,7 +112,7 @@ TEST(MeterLayout, RoundMeterSizeFollowsTheLabelFont)
     in.labelHeight = 16;
     in.factor = 1.18;
     in.bevelOuter = in.bevelInner = false;
-    EXPECT_EQ(roundMeterSize(in), QSize(160, round((160 - 24) / 1.18 + 16)));
+    EXPECT_EQ(roundMeterSize(in), QSize(160, Gauges::round((160 - 24) / 1.18 + 16)));
     in.labelHeight = 22;
     EXPECT_EQ(roundMeterSize(in).width(), 220);
     in.bevelOuter = in.bevelInner = true;
@@ -202,9 +203,13 @@ TEST(Meters, OverflowBlinksThePointerAndTheNeedle)
     EXPECT_TRUE(flashTable().contains(r));
     (void)h->picture();
     (void)r->picture();
-    // Four ticks: the phase bit of code 4 is set, the marks show the second colour.
-    for (int i = 0; i < 4; ++i)
-        flashTable().tick(i * 50);
+    // Ticks until the phase bit of code 4 turns on: the marks show the second colour.
+    do
+        flashTable().tick(0);
+    while ((flashTable().counter() & 4) != 0);
+    do
+        flashTable().tick(0);
+    while ((flashTable().counter() & 4) == 0);
     EXPECT_EQ(h->markColor(), clRed);
     const QPoint inside = h->pointer().boundingRect().center();
     EXPECT_EQ(pageColorAt(h->picture(), inside.x(), inside.y()), clRed);

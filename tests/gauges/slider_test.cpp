@@ -76,7 +76,7 @@ TEST(SliderLayout, ButtonSizeAndKnob)
     EXPECT_EQ(knobCentre(h, false, 1000, 0, 1000).x() + h.travel.x(),
               h.trench.x() + h.trench.width());
     EXPECT_EQ(slideOffset(h, false, QPoint(h.trench.x() + h.trench.width() / 2, 0), 1000),
-              round(1000.0 / h.trench.width() * (h.trench.width() / 2)));
+              Gauges::round(1000.0 / h.trench.width() * (h.trench.width() / 2)));
 }
 
 TEST(Sliders, ConstructorValues)

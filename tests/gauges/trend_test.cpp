@@ -5,6 +5,7 @@
 #include "gauges/flashservice.h"
 #include "gauges/pktrend.h"
 #include "gauges/trendtimebase.h"
+#include "core/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -109,14 +110,17 @@ TEST(Trend, ConstructorValuesAndSetters)
 
 TEST(Trend, ProvisionalRegistrationThenThePeriod)
 {
+    ManualClock clock;
     TPKTrend trend;
     trend.SetBounds(0, 0, 320, 220);
     const int period = trend.timeBase().period;
     ASSERT_GT(period, 200);
     EXPECT_TRUE(trend.provisional());
     EXPECT_EQ(registeredCode(&trend), 200);
-    flashTable().tick(100000);
-    flashTable().tick(100250);
+    const qint64 now = Clock::instance().tickCount();
+    flashTable().tick(now + 100);
+    EXPECT_TRUE(trend.provisional());
+    flashTable().tick(now + 200);
     EXPECT_FALSE(trend.provisional());
     EXPECT_EQ(registeredCode(&trend), period);
 }
@@ -154,7 +158,7 @@ TEST(Trend, GridAndTimeLines)
     const int g = trend.timeBase().division;
     EXPECT_EQ(pageColorAt(plot, wp - 5 * g, 1), 0xFF00FF) << "the fifth line is the time line";
     EXPECT_EQ(pageColorAt(plot, wp - 4 * g, 1), clGray);
-    EXPECT_EQ(pageColorAt(plot, 1, round((hp - 1) * 0.5)), clGray) << "a grid row";
+    EXPECT_EQ(pageColorAt(plot, 1, Gauges::round((hp - 1) * 0.5)), clGray) << "a grid row";
     tick(trend);
     EXPECT_EQ(pageColorAt(plot, wp - 1, 1), 0xFF00FF) << "the first division line is a time line";
     for (int i = 0; i < g; ++i)
