@@ -138,6 +138,11 @@ void TGaAnalogGControl::relayout()
 void TGaAnalogGControl::Loaded()
 {
     TGraphicControl::Loaded();
+    // The starting digital position read in the page's range: the mid-range reading shown
+    // until the first value arrives (also while the module stays silent), and a first value
+    // that happens to equal the constructor's reading still runs the model.
+    if (m_model.rederiveValue())
+        m_model.update();
     relayout();
 }
 

@@ -48,6 +48,17 @@ bool AnalogValue::setDigitalValue(qint16 d)
     return true;
 }
 
+bool AnalogValue::rederiveValue()
+{
+    const float value =
+        float((m_digitalValue - m_signal.DigitalFrom()) * m_signal.valuePerDigit() +
+              m_signal.ValueFrom());
+    if (value == m_value)
+        return false;
+    m_value = value;
+    return true;
+}
+
 void AnalogValue::refreshTexts()
 {
     m_digitalText = QString::number(m_digitalValue);

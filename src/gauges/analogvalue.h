@@ -45,6 +45,10 @@ public:
     bool setValue(float x);
     bool setDigitalValue(qint16 d);
 
+    // The value of the digital position in the range as it is now (after the page set the
+    // range); false when it stays.
+    bool rederiveValue();
+
     // The value and digital texts again, after a change of the value format.
     void refreshTexts();
 

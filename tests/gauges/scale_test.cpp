@@ -4,6 +4,7 @@
 #include "gauges/drawing.h"
 #include "gauges/scalegeometry.h"
 #include "gauges/scalesettings.h"
+#include "page/classinfo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // after loading.
 
 #include "gaugepage.h"
+#include "gauges/drawing.h"
 #include "gauges/flashservice.h"
 #include "gauges/pktrend.h"
 #include "gauges/trendtimebase.h"
