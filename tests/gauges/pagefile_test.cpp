@@ -342,7 +342,8 @@ protected:
     {
         auto *s = find<TPKVSlider>("SetpointVSlider");
         const QRect t = s->geometry().trench;
-        return at<TPKVSlider>("SetpointVSlider", QPoint(t.center().x(), t.bottom() - 2));
+        // Near the top: the knob stands at the bottom while the slider has no value.
+        return at<TPKVSlider>("SetpointVSlider", QPoint(t.center().x(), t.top() + 2));
     }
     QPoint dialFace() const
     {
