@@ -311,8 +311,7 @@ int main(int argc, char **argv)
                     meters->second / dials->second);
     const auto tick = reporter.cpuSeconds.find("BM_TrendTick");
     const auto period = reporter.periods.find("BM_TrendTick");
-    if (tick != reporter.cpuSeconds.end() && period != reporter.periods.end() &&
-        period->second > 0)
+    if (tick != reporter.cpuSeconds.end() && period != reporter.periods.end() && period->second > 0)
         std::printf("trend %dx%d, two pens, time base 1 min (a tick every %.0f ms): %.3f ms per "
                     "tick = %.2f %% of a core (goal < 1 %%)\n",
                     TrendSize.width(), TrendSize.height(), period->second, tick->second * 1000,

@@ -50,9 +50,8 @@ bool AnalogValue::setDigitalValue(qint16 d)
 
 bool AnalogValue::rederiveValue()
 {
-    const float value =
-        float((m_digitalValue - m_signal.DigitalFrom()) * m_signal.valuePerDigit() +
-              m_signal.ValueFrom());
+    const float value = float((m_digitalValue - m_signal.DigitalFrom()) * m_signal.valuePerDigit() +
+                              m_signal.ValueFrom());
     if (value == m_value)
         return false;
     m_value = value;

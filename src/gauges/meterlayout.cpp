@@ -38,8 +38,10 @@ std::optional<SectorSpan> linearSector(int from, int to, int start, int length, 
         return std::nullopt;
     const double k = length * 0.001;
     if (upwards)
-        return SectorSpan{start - round(k * std::max(0, from)), start - round(k * std::min(1000, to))};
-    return SectorSpan{start + round(std::max(0, from) * k), start + round(k * std::min(1000, to)) + 1};
+        return SectorSpan{start - round(k * std::max(0, from)),
+                          start - round(k * std::min(1000, to))};
+    return SectorSpan{start + round(std::max(0, from) * k),
+                      start + round(k * std::min(1000, to)) + 1};
 }
 
 QSize roundMeterSize(const RoundMeterInput &in)
@@ -73,8 +75,8 @@ QPolygon startNeedle(const QRect &area, int start)
     const int n = area.width() / 2;
     const int e = n / 10;
     const QPoint c = needlePivot(area);
-    QPolygon needle({QPoint(c.x() - e, c.y() + e), QPoint(c.x() + e, c.y() + e),
-                     QPoint(c.x(), c.y() - n)});
+    QPolygon needle(
+        {QPoint(c.x() - e, c.y() + e), QPoint(c.x() + e, c.y() + e), QPoint(c.x(), c.y() - n)});
     return turnedNeedle(needle, c, start);
 }
 

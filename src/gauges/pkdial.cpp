@@ -120,8 +120,9 @@ void TPKDial::layout()
         r.setTop(r.top() + m_box.valueBox.height() + m_bevelOuter->Spacing());
     }
     if (has(opScaleText)) {
-        m_scale->layout(ScaleKind::Round, signal.ValueFrom(), signal.ValueTo(),
-                        [this](const QString &text) { return GaugePaint::textSize(m_labelFont, text); });
+        m_scale->layout(
+            ScaleKind::Round, signal.ValueFrom(), signal.ValueTo(),
+            [this](const QString &text) { return GaugePaint::textSize(m_labelFont, text); });
         m_scale->metrics.majorPen = 2;
     } else {
         m_scale->layoutWithoutLabels();
@@ -235,6 +236,6 @@ void TPKDial::userStep()
 void TPKDial::slideToPoint(QPoint position)
 {
     const TSignalSettings &s = *SignalSettings();
-    SetDigitalValue(qint16(s.DigitalFrom() + dialOffset(position - m_dial.topLeft(),
-                                                         m_dial.width(), s.digitalSpan())));
+    SetDigitalValue(qint16(s.DigitalFrom() + dialOffset(position - m_dial.topLeft(), m_dial.width(),
+                                                        s.digitalSpan())));
 }

@@ -17,9 +17,9 @@ using Part = TPKCustomMeter::Part;
 
 const EnumInfo &hMeterOptionEnum()
 {
-    static const EnumInfo info{"THMeterOption",
-                               {"opBevelInner", "opBevelOuter", "opUnit", "opName1", "opName2",
-                                "opOverflow", "opSector"}};
+    static const EnumInfo info{
+        "THMeterOption",
+        {"opBevelInner", "opBevelOuter", "opUnit", "opName1", "opName2", "opOverflow", "opSector"}};
     return info;
 }
 
@@ -51,7 +51,6 @@ const ClassInfo &TPKCustomMeter::staticClassInfo()
         ClassBuilder<TPKCustomMeter, TGaAnalogGControl4>("TPKCustomMeter").build();
     return info;
 }
-
 
 TPKCustomMeter::TPKCustomMeter(QList<Part> elements, QSize size)
     : m_elements(std::move(elements))
@@ -151,10 +150,10 @@ void TPKCustomMeter::measureNames()
 {
     m_namesFont = GaugePaint::font(*Font());
     m_labelFont = GaugePaint::font(*m_scale->Font());
-    m_name1 = has(Part::Name1) ? GaugePaint::textSize(m_namesFont, SignalSettings()->Name1())
-                               : QSize();
-    m_name2 = has(Part::Name2) ? GaugePaint::textSize(m_namesFont, SignalSettings()->Name2())
-                               : QSize();
+    m_name1 =
+        has(Part::Name1) ? GaugePaint::textSize(m_namesFont, SignalSettings()->Name1()) : QSize();
+    m_name2 =
+        has(Part::Name2) ? GaugePaint::textSize(m_namesFont, SignalSettings()->Name2()) : QSize();
 }
 
 QRect TPKCustomMeter::frames(QSize client, BoxGeometry &g) const
@@ -222,10 +221,12 @@ void TPKLinearMeter::layout()
     m_valueFont = GaugePaint::font(*m_fontValue);
     const QFont &unitFont = m_vertical ? m_valueFont : m_unitFont;
     m_texts.value = GaugePaint::textSize(m_valueFont, signal.widestFormatPart());
-    m_texts.unit = has(Part::Unit) ? GaugePaint::textSize(unitFont, signal.ValueUnit()) : QSize(0, 0);
+    m_texts.unit =
+        has(Part::Unit) ? GaugePaint::textSize(unitFont, signal.ValueUnit()) : QSize(0, 0);
     m_scale->layout(m_vertical ? ScaleKind::Vertical : ScaleKind::Horizontal, signal.ValueFrom(),
-                    signal.ValueTo(),
-                    [this](const QString &text) { return GaugePaint::textSize(m_labelFont, text); });
+                    signal.ValueTo(), [this](const QString &text) {
+                        return GaugePaint::textSize(m_labelFont, text);
+                    });
     const ScaleMetrics &sm = m_scale->metrics;
     const int m = sm.majorTick;
     const int labelH = sm.labelHeight;
@@ -248,8 +249,8 @@ void TPKLinearMeter::layout()
             height += valueBoxHeight + m_bevelOuter->Spacing();
         width = std::max({outer + inner + nameWidth, outer + inner + sm.width + m + m / 2,
                           withValueBox ? outer + m_texts.value.width() + m_texts.unit.width() +
-                                         2 * m_bevelValue->inset() + m_texts.value.height()
-                                   : 0});
+                                             2 * m_bevelValue->inset() + m_texts.value.height()
+                                       : 0});
     }
     SetBounds(Left(), Top(), width, height);
 
@@ -293,7 +294,8 @@ void TPKLinearMeter::layout()
             m_box.name1 = QPoint(r.x() + (r.width() - m_name1.width()) / 2, bottomOf(r) + a);
         }
         if (withValueBox) {
-            Gauges::valueBox(r, m_texts, {m_bevelValue->inset(), 0}, m_texts.value.height() / 3, m_box);
+            Gauges::valueBox(r, m_texts, {m_bevelValue->inset(), 0}, m_texts.value.height() / 3,
+                             m_box);
             r.setTop(r.top() + m_box.valueBox.height() + m_bevelOuter->Spacing());
         }
         if (has(Part::BevelInner)) {

@@ -87,7 +87,7 @@ protected:
 
 template<class C, class B>
 inline void TPKCustomMeter::publish(ClassBuilder<C, B> &b, const EnumInfo &options, bool fontUnit,
-                             bool valueBox)
+                                    bool valueBox)
 {
     b.publish("Font");
     if (fontUnit)

@@ -16,9 +16,9 @@ using Part = TPKCustomMeter::Part;
 
 const EnumInfo &rMeterOptionEnum()
 {
-    static const EnumInfo info{"TRMeterOption",
-                               {"opBevelInner", "opBevelOuter", "opName1", "opName2",
-                                "opOverflow", "opSector", "opUnit"}};
+    static const EnumInfo info{
+        "TRMeterOption",
+        {"opBevelInner", "opBevelOuter", "opName1", "opName2", "opOverflow", "opSector", "opUnit"}};
     return info;
 }
 
@@ -63,8 +63,9 @@ void TPKRMeter::layout()
     measureNames();
     m_unitFont = GaugePaint::font(*m_fontUnit);
     const TSignalSettings &signal = *SignalSettings();
-    m_scale->layout(ScaleKind::Round, signal.ValueFrom(), signal.ValueTo(),
-                    [this](const QString &text) { return GaugePaint::textSize(m_labelFont, text); });
+    m_scale->layout(
+        ScaleKind::Round, signal.ValueFrom(), signal.ValueTo(),
+        [this](const QString &text) { return GaugePaint::textSize(m_labelFont, text); });
     const ScaleMetrics &sm = m_scale->metrics;
     RoundMeterInput in;
     in.labelWidth = sm.widestLabel;
@@ -94,8 +95,8 @@ void TPKRMeter::layout()
     if (m_kind == 270)
         m_needleArea = sq.adjusted(0, 0, 0, -m_scale->Font()->Size());
     else
-        m_needleArea = QRect(sq.x(), sq.y(), sq.width(),
-                             bottomOf(m_rest) + m_bevelInner->Spacing() - sq.y());
+        m_needleArea =
+            QRect(sq.x(), sq.y(), sq.width(), bottomOf(m_rest) + m_bevelInner->Spacing() - sq.y());
     m_pivot = needlePivot(m_needleArea);
     m_startNeedle = startNeedle(m_needleArea, m_start);
     m_lastPermille = INT_MIN;

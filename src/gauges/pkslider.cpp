@@ -156,8 +156,9 @@ void TPKCustomSlider::layout()
     in.name2 = has(Part::Name2);
     if (has(Part::ScaleText)) {
         m_scale->layout(m_vertical ? ScaleKind::Vertical : ScaleKind::Horizontal,
-                        signal.ValueFrom(), signal.ValueTo(),
-                        [this](const QString &text) { return GaugePaint::textSize(m_labelFont, text); });
+                        signal.ValueFrom(), signal.ValueTo(), [this](const QString &text) {
+                            return GaugePaint::textSize(m_labelFont, text);
+                        });
         if (m_vertical)
             m_scale->metrics.majorPen = 2;
     } else {

@@ -104,5 +104,4 @@ class TPKHSlider : public TPKCustomSlider
 
 public:
     TPKHSlider();
-
 };

@@ -435,16 +435,15 @@ void TPKTrend::layout()
         if (!has(ch == 0 ? opSignDescCh1 : opSignDescCh2))
             continue;
         const TSignalSettings &s = *m_signal[ch];
-        const QString text = QStringLiteral("Ch%1 : ").arg(ch + 1) + s.Name1() +
-                             QStringLiteral(" - ") + s.Name2();
+        const QString text =
+            QStringLiteral("Ch%1 : ").arg(ch + 1) + s.Name1() + QStringLiteral(" - ") + s.Name2();
         if (ch == 0) {
             m_samples.append({QRect(QPoint(x0Left, yd - h + 1), QPoint(x0Left + h - 2, yd - 1)),
                               m_signalColor[0]});
             m_texts.append({QPoint(x0Left + h + 3, yd), 6, text, m_font, textColor});
         } else {
-            m_samples.append(
-                {QRect(QPoint(x0Right - h + 2, yd - h + 1), QPoint(x0Right, yd - 1)),
-                 m_signalColor[1]});
+            m_samples.append({QRect(QPoint(x0Right - h + 2, yd - h + 1), QPoint(x0Right, yd - 1)),
+                              m_signalColor[1]});
             m_texts.append({QPoint(x0Right - h - 3, yd), 8, text, m_font, textColor});
         }
     }
@@ -460,7 +459,8 @@ void TPKTrend::layout()
                 m_scaleTicks.append(QLine(rightOf(r), y, rightOf(r) + 10, y));
         }
         m_texts.append({QPoint(xc[ch], r.y()), 4, top[ch], m_font, textColor});
-        m_texts.append({QPoint(xc[ch], r.y() + h), 4, m_signal[ch]->ValueUnit(), m_font, textColor});
+        m_texts.append(
+            {QPoint(xc[ch], r.y() + h), 4, m_signal[ch]->ValueUnit(), m_font, textColor});
         m_texts.append({QPoint(xc[ch], bottomOf(r)), 4, bottom[ch], m_font, textColor});
     }
     const QSize plotSize(std::max(0, r.width()), std::max(0, r.height()));

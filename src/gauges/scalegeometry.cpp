@@ -70,8 +70,8 @@ ScaleDrawing verticalScale(const QRect &rect, const ScaleMetrics &m, const Scale
         d.lines.append({QPoint(x, t), QPoint(x, round(o.steps * majorStep + t)), m.majorPen});
     const auto major = [&](int i) {
         d.lines.append({QPoint(x, y(i)), QPoint(x + dir * m.majorTick, y(i)), m.majorPen});
-        d.labels.append({QPoint(x + dir * (m.majorTick + m.gap), y(i)), labelsLeft ? 5 : 3,
-                         label(m, i)});
+        d.labels.append(
+            {QPoint(x + dir * (m.majorTick + m.gap), y(i)), labelsLeft ? 5 : 3, label(m, i)});
     };
     for (int i = 0; i < o.steps; ++i) {
         major(i);

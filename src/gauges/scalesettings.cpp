@@ -59,17 +59,16 @@ using namespace Gauges;
 const ClassInfo &TScaleSettings::staticClassInfo()
 {
     using C = TScaleSettings;
-    static const ClassInfo info =
-        ClassBuilder<C, TPersistent>("TScaleSettings")
-            .color("Color", &C::Color, &C::SetColor)
-            .color("PointerColor", &C::PointerColor, &C::SetPointerColor)
-            .boolean("DrawLine", &C::DrawLine, &C::SetDrawLine)
-            .object("Font", &C::Font)
-            .boolean("PosLeftTop", &C::PosLeftTop, &C::SetPosLeftTop)
-            .integer("Steps", &C::Steps, &C::SetSteps, 10)
-            .integer("SubSteps", &C::SubSteps, &C::SetSubSteps, 2)
-            .event("OnChange")
-            .build();
+    static const ClassInfo info = ClassBuilder<C, TPersistent>("TScaleSettings")
+                                      .color("Color", &C::Color, &C::SetColor)
+                                      .color("PointerColor", &C::PointerColor, &C::SetPointerColor)
+                                      .boolean("DrawLine", &C::DrawLine, &C::SetDrawLine)
+                                      .object("Font", &C::Font)
+                                      .boolean("PosLeftTop", &C::PosLeftTop, &C::SetPosLeftTop)
+                                      .integer("Steps", &C::Steps, &C::SetSteps, 10)
+                                      .integer("SubSteps", &C::SubSteps, &C::SetSubSteps, 2)
+                                      .event("OnChange")
+                                      .build();
     return info;
 }
 

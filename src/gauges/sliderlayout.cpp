@@ -100,8 +100,8 @@ SliderGeometry horizontalSlider(const SliderInput &in)
     g.trench = fromEdges(r.x() - 1, trenchTop, rightOf(r) + 1, trenchTop + 5);
     const int half = g.along / 2;
     const int knobTop = trenchTop + 2 - in.buttonSize / 2;
-    g.travel = fromEdges(r.x() - half - 1, knobTop, rightOf(r) + 1 + half,
-                         knobTop + in.buttonSize + 1);
+    g.travel =
+        fromEdges(r.x() - half - 1, knobTop, rightOf(r) + 1 + half, knobTop + in.buttonSize + 1);
     g.scaleLabelsSecond = fromEdges(r.x(), bottomOf(g.trench) + 4, rightOf(r), bottomOf(r));
     return g;
 }

@@ -16,9 +16,9 @@ struct SliderInput
 {
     QSize client;
     BevelSpace outer;
-    BevelSpace value;    // the value box's bevel (vertical slider)
-    TextSizes text;      // value: the widest format part, unit (vertical slider)
-    int nameHeight = 0;  // the height of "X" in the names' font
+    BevelSpace value;   // the value box's bevel (vertical slider)
+    TextSizes text;     // value: the widest format part, unit (vertical slider)
+    int nameHeight = 0; // the height of "X" in the names' font
     bool bevelOuter = true;
     bool showValue = true; // vertical slider only
     bool name1 = true;
@@ -33,15 +33,15 @@ struct SliderInput
 
 struct SliderGeometry
 {
-    QRect inside;         // within the outer bevel (filled when there is none)
-    BoxGeometry box;      // value box of the vertical slider
-    QPoint name1;         // anchor 7 (centre bottom) of the names
+    QRect inside;    // within the outer bevel (filled when there is none)
+    BoxGeometry box; // value box of the vertical slider
+    QPoint name1;    // anchor 7 (centre bottom) of the names
     QPoint name2;
     QRect scaleLabelsFirst;  // left scale (vertical) or upper scale (horizontal): labels out
     QRect scaleLabelsSecond; // right or lower scale
     QRect trench;
-    QRect travel;         // knob travel strip, also the knob's hit area
-    int along = 0;        // knob extent along the trench
+    QRect travel;  // knob travel strip, also the knob's hit area
+    int along = 0; // knob extent along the trench
 };
 
 // ButtonSize kept within the control's width and at least 18.

@@ -94,8 +94,8 @@ TEST(MeterLayout, NeedleAngles)
         double angle;
     };
     // The 270 meter: 0 lower left, 500 straight up, 1000 lower right; beyond the range clamped.
-    for (const Case k : {Case{0, 225}, Case{500, 0}, Case{1000, 135}, Case{1200, 135},
-                         Case{-10, 225}}) {
+    for (const Case k :
+         {Case{0, 225}, Case{500, 0}, Case{1000, 135}, Case{1200, 135}, Case{-10, 225}}) {
         const QPolygon n = turnedNeedle(start, c, needleAngle(270, k.permille));
         EXPECT_NEAR(std::fmod(angleOf(n[2], c) + 360 - k.angle + 180, 360) - 180, 0, 1.0)
             << k.permille;
@@ -138,9 +138,9 @@ TEST(MeterLayout, DialTurning)
         QPoint p;
         int offset;
     };
-    for (const Case k : {Case{{0, 50}, 167}, Case{{50, 0}, 500}, Case{{100, 50}, 833},
-                         Case{{45, 100}, 0}, Case{{55, 100}, 1000}, Case{{0, 100}, 0},
-                         Case{{100, 100}, 1000}}) {
+    for (const Case k :
+         {Case{{0, 50}, 167}, Case{{50, 0}, 500}, Case{{100, 50}, 833}, Case{{45, 100}, 0},
+          Case{{55, 100}, 1000}, Case{{0, 100}, 0}, Case{{100, 100}, 1000}}) {
         EXPECT_EQ(dialOffset(k.p, w, 1000), k.offset) << k.p.x() << "," << k.p.y();
     }
 }

@@ -3,9 +3,9 @@
 // limit, silent and overflow states.
 
 #include "gaugepage.h"
+#include "gauges/flashservice.h"
 #include "gauges/gaflash.h"
 #include "gauges/pkbar.h"
-#include "gauges/flashservice.h"
 #include "gauges/pkclock.h"
 #include "gauges/pkdial.h"
 #include "gauges/pkline.h"
@@ -301,13 +301,14 @@ protected:
 
     QImage render(const char *state)
     {
-        const QString image =
-            testDataPath(QStringLiteral("bus/instruments2/%1.json").arg(QString::fromLatin1(state)));
+        const QString image = testDataPath(
+            QStringLiteral("bus/instruments2/%1.json").arg(QString::fromLatin1(state)));
         const QString png = dir.filePath(QString::fromLatin1(state) + QStringLiteral(".png"));
         const ToolRun run = pkpage({QStringLiteral("render"), page, QStringLiteral("--bus"), image,
                                     QStringLiteral("-o"), png});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        layoutBus = fixture(QStringLiteral("bus/instruments2/%1.json").arg(QString::fromLatin1(state)));
+        layoutBus =
+            fixture(QStringLiteral("bus/instruments2/%1.json").arg(QString::fromLatin1(state)));
         layout = std::make_unique<LivePage>(layoutBus.constData());
         EXPECT_TRUE(layout->load(page2Text()));
         layout->settle();

@@ -173,8 +173,8 @@ TEST(ScaleGeometry, RoundMeterScale)
     ScaleMetrics m = measured(ScaleKind::Round, 20, 14, 10);
     m.labels = scaleLabels(QStringLiteral("#####0"), 0, 100, 10);
     // W = 200, g = 11, Wl = 20: d = 11 + 89 - 10 = 90; major 11, minor 5 (pen 1).
-    const RoundScale s = roundScale(edges(0, 0, 200, 200), m, {10, 2, false, true}, 225, 270,
-                                    false);
+    const RoundScale s =
+        roundScale(edges(0, 0, 200, 200), m, {10, 2, false, true}, 225, 270, false);
     EXPECT_EQ(s.majorTick, 11);
     EXPECT_EQ(s.minorTick, 5);
     EXPECT_EQ(s.centre, QPoint(100, 7 + 90));
@@ -205,8 +205,8 @@ TEST(ScaleGeometry, MinorTicksFallOnWholeDegrees)
     EXPECT_EQ(minorTickAngle(2, 1, 270, 10, 2), 68);
 
     ScaleMetrics m = measured(ScaleKind::Round, 20, 14, 10);
-    const RoundScale s = roundScale(edges(0, 0, 200, 200), m, {10, 1, false, true}, 225, 270,
-                                    false);
+    const RoundScale s =
+        roundScale(edges(0, 0, 200, 200), m, {10, 1, false, true}, 225, 270, false);
     EXPECT_EQ(s.drawing.lines.size(), 11) << "SubSteps 1: no minor ticks on a round scale";
 }
 
@@ -218,8 +218,7 @@ TEST(ScaleGeometry, SmallDialKeepsVisibleTicks)
     const RoundScale s = roundScale(edges(0, 0, 30, 30), m, {5, 2, false, true}, 225, 270, true);
     EXPECT_EQ(s.majorTick, 3);
     EXPECT_EQ(s.minorTick, 2);
-    const RoundScale tiny =
-        roundScale(edges(0, 0, 4, 4), m, {5, 2, false, true}, 225, 270, true);
+    const RoundScale tiny = roundScale(edges(0, 0, 4, 4), m, {5, 2, false, true}, 225, 270, true);
     EXPECT_EQ(tiny.majorTick, 3);
     EXPECT_GE(tiny.minorTick, 1);
 }

@@ -88,7 +88,8 @@ TEST(Sliders, ConstructorValues)
     EXPECT_EQ(v.Height(), 289);
     EXPECT_EQ(h.Width(), 313);
     EXPECT_EQ(h.Height(), 105);
-    for (TPKCustomSlider *s : {static_cast<TPKCustomSlider *>(&v), static_cast<TPKCustomSlider *>(&h)}) {
+    for (TPKCustomSlider *s :
+         {static_cast<TPKCustomSlider *>(&v), static_cast<TPKCustomSlider *>(&h)}) {
         EXPECT_EQ(s->ButtonSize(), 30);
         EXPECT_EQ(s->ColorTrench(), clGreen);
         EXPECT_FALSE(s->ScaleSettings()->DrawLine());

@@ -1,12 +1,12 @@
 // The trend recorder: its time base, registration, reset, ticks, the two bindings, and Flow
 // after loading.
 
+#include "core/clock.h"
 #include "gaugepage.h"
 #include "gauges/drawing.h"
 #include "gauges/flashservice.h"
 #include "gauges/pktrend.h"
 #include "gauges/trendtimebase.h"
-#include "core/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +57,10 @@ TEST(TrendTimeBase, Table)
         int width, timeScale, shift, division, period;
         const char *text;
     };
-    for (const Case c : {Case{300, 5, 1, 30, 1000, "30s/div"}, Case{300, 1, 2, 30, 400, "6s/div"},
-                         Case{301, 1, 2, 30, 400, "6s/div"}, Case{600, 15, 1, 60, 1500, "1min30s/div"},
-                         Case{100, 600, 1, 10, 360000, "1h/div"}, Case{5, 5, 1, 0, 0, "/div"}}) {
+    for (const Case c :
+         {Case{300, 5, 1, 30, 1000, "30s/div"}, Case{300, 1, 2, 30, 400, "6s/div"},
+          Case{301, 1, 2, 30, 400, "6s/div"}, Case{600, 15, 1, 60, 1500, "1min30s/div"},
+          Case{100, 600, 1, 10, 360000, "1h/div"}, Case{5, 5, 1, 0, 0, "/div"}}) {
         const TrendTimeBase t = trendTimeBase(c.width, c.timeScale);
         EXPECT_EQ(t.shift, c.shift) << c.width << " " << c.timeScale;
         EXPECT_EQ(t.division, c.division) << c.width << " " << c.timeScale;
