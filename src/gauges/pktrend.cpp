@@ -438,12 +438,10 @@ void TPKTrend::layout()
         const QString text =
             QStringLiteral("Ch%1 : ").arg(ch + 1) + s.Name1() + QStringLiteral(" - ") + s.Name2();
         if (ch == 0) {
-            m_samples.append({QRect(QPoint(x0Left, yd - h + 1), QPoint(x0Left + h - 2, yd - 1)),
-                              m_signalColor[0]});
+            m_samples.append({QRect(x0Left, yd - h + 1, h - 2, h - 2), m_signalColor[0]});
             m_texts.append({QPoint(x0Left + h + 3, yd), 6, text, m_font, textColor});
         } else {
-            m_samples.append({QRect(QPoint(x0Right - h + 2, yd - h + 1), QPoint(x0Right, yd - 1)),
-                              m_signalColor[1]});
+            m_samples.append({QRect(x0Right - h + 2, yd - h + 1, h - 2, h - 2), m_signalColor[1]});
             m_texts.append({QPoint(x0Right - h - 3, yd), 8, text, m_font, textColor});
         }
     }
