@@ -282,3 +282,48 @@ TEST(Dial, WithoutScaleTheFaceIsTheSquareAtTheTop)
     EXPECT_EQ(d.topLeft(), QPoint(dial.BevelOuter()->inset(), dial.BevelOuter()->inset()));
     EXPECT_TRUE(dial.hasFace());
 }
+
+TEST(Meters, SizeThemselvesAndDrawNarrowSectorsOnlyWhenLinear)
+{
+    LivePage page(Plant);
+    const QByteArray narrow = "    SectorSettings.Sector2From = 500\n"
+                              "    SectorSettings.Sector2To = 503\n"
+                              "    SectorSettings.Sector3From = 900\n";
+    ASSERT_TRUE(loadInstruments(
+        page, instrument("H", "TPKHMeter", "    Width = 10\n    Height = 10\n" + narrow) +
+                  instrument("R", "TPK270Meter", "    Width = 10\n" + narrow)))
+        << page.readErrors.join(u'\n').toStdString();
+    auto *h = page.find<TPKHMeter>("H");
+    auto *r = page.find<TPK270Meter>("R");
+    EXPECT_GT(h->Width(), 100) << "a meter takes the size of its content";
+    EXPECT_GT(h->Height(), 50);
+    EXPECT_EQ(r->Width(), 10 * r->ScaleSettings()->metrics.labelHeight +
+                              2 * r->BevelOuter()->inset() + 2 * r->BevelInner()->inset());
+
+    // Sector 2 covers 500-503 per mille: a band on the linear scale, nothing on the round one.
+    const QImage &linear = h->picture();
+    const QRect scale = h->scaleRect();
+    // The band's last pixel column; its first carries the minor tick at 50 %.
+    const int x = scale.x() + Gauges::round(scale.width() * 0.001 * 503);
+    const int y = scale.y() + 2; // in the band under the base line (labels below)
+    EXPECT_EQ(pageColorAt(linear, x, y), clGreen);
+    const QImage &round = r->picture();
+    const RoundScale &s = r->roundScale();
+    const QRect box = shrink(s.square, s.majorTick);
+    // Straight up (500 per mille), inside the ring.
+    const QPoint up(box.center().x(), box.y() + box.width() / 40 + 1);
+    EXPECT_NE(pageColorAt(round, up.x(), up.y()), clGreen);
+    EXPECT_EQ(pageColorAt(round, box.x() + box.width() / 40 + 2, box.center().y()), clYellow)
+        << "sector 1 at 9 o'clock";
+}
+
+TEST(Dial, TooSmallForAFaceShowsNoKnob)
+{
+    TPKDial dial;
+    dial.SetOptions(bit(TPKDial::opScale));
+    dial.SetBounds(0, 0, 20, 20);
+    (void)dial.picture();
+    EXPECT_LT(dial.dialRect().width(), 11);
+    EXPECT_FALSE(dial.hasFace());
+    dial.SetValue(50); // no face, nothing to draw on; no failure
+}
