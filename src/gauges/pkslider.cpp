@@ -263,7 +263,8 @@ void TPKCustomSlider::valueChanged()
 
 void TPKCustomSlider::userStep()
 {
-    m_currentColor = m_binding->write(Value());
+    // The trench takes the silent or normal colour with the next report of the parameter.
+    m_binding->write(Value());
 }
 
 void TPKCustomSlider::slideToPoint(QPoint position)

@@ -75,7 +75,6 @@ private:
     std::unique_ptr<InstrumentBinding> m_binding;
     qint32 m_buttonSize = 30;
     TColor m_colorTrench = clGreen;
-    TColor m_currentColor = clBlack;
     qint64 m_options = 0;
     Gauges::SliderGeometry m_geometry;
     QFont m_namesFont;

@@ -496,7 +496,6 @@ void TPKTrend::paintAll(QPainter &painter)
         GaugePaint::drawAnchored(painter, t.at, t.anchor, t.text, t.font, t.color);
     if (!m_plot.isNull())
         painter.drawImage(m_plotOrigin, m_plot);
-    m_firstPaint = false;
 }
 
 void TPKTrend::paintEvent(QPaintEvent *event)

@@ -118,7 +118,6 @@ private:
 
     Gauges::TrendTimeBase m_timeBase;
     bool m_provisional = false;
-    bool m_firstPaint = true;
     bool m_ready = false;
     bool m_inLayout = false;
     QImage m_plot;
