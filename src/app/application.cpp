@@ -37,8 +37,11 @@ QString TApplication::Title()
 
 void TApplication::SetTitle(const QString &title)
 {
-    if (auto *application = dynamic_cast<TApplication *>(QCoreApplication::instance()))
+    if (auto *application = dynamic_cast<TApplication *>(QCoreApplication::instance())) {
         application->m_title = title;
+        // For the page command button, which lives below the application.
+        application->setProperty("panoTitle", title);
+    }
 }
 
 void TApplication::Terminate(int code)

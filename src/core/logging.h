@@ -11,3 +11,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
 // The alarm store: report and log files that could not be read or written.
 Q_DECLARE_LOGGING_CATEGORY(lcAlarm)
+// Parameter and heat-meter logs: records a table log refused, points that cannot be logged.
+Q_DECLARE_LOGGING_CATEGORY(lcLogg)

@@ -294,17 +294,10 @@ void DiskType::WriteTextLogg(const QString &fileName, const QString &line)
     appendLine(filePath(fileName), line);
 }
 
-void DiskType::WriteDBLogg(const QString &tableName, const QString &timeText,
-                           const TableLogRecord &record)
+namespace {
+
+void setLogRecord(LocalTable &table, const QString &timeText, const TableLogRecord &record)
 {
-    const QString path = filePath(tableName);
-    if (!LocalTable::exists(path)) {
-        const TableSchema &schema = tableSchema(TableKind::TableLog);
-        LocalTable::create(path, schema.fields, schema.primaryKey);
-    }
-    LocalTable table;
-    table.open(path);
-    table.append();
     table.setValue(QStringLiteral("Date"), timeText);
     table.setValue(QStringLiteral("GroupAddress"), record.groupAddress);
     table.setValue(QStringLiteral("StationAddress"), record.stationAddress);
@@ -326,6 +319,59 @@ void DiskType::WriteDBLogg(const QString &tableName, const QString &timeText,
     table.setValue(QStringLiteral("Temp_Diff"), record.tempDiff);
     table.setValue(QStringLiteral("Error_Code"), record.errorCode);
     table.setValue(QStringLiteral("Silent"), record.silent);
+}
+
+} // namespace
+
+void DiskType::openTableLog(LocalTable &table, const QString &tableName) const
+{
+    const QString path = filePath(tableName);
+    if (!LocalTable::exists(path)) {
+        const TableSchema &schema = tableSchema(TableKind::TableLog);
+        LocalTable::create(path, schema.fields, schema.primaryKey);
+    }
+    table.open(path);
+}
+
+void DiskType::WriteDBLogg(const QString &tableName, const QString &timeText,
+                           const TableLogRecord &record)
+{
+    LocalTable table;
+    openTableLog(table, tableName);
+    table.append();
+    setLogRecord(table, timeText, record);
     table.post();
+    table.close();
+}
+
+void DiskType::WriteDBLogg(
+    const QString &tableName, const QString &timeText, const QList<TableLogRecord> &records,
+    const std::function<void(const TableLogRecord &, const QString &)> &refused)
+{
+    if (records.isEmpty())
+        return;
+    LocalTable table;
+    openTableLog(table, tableName);
+    // One transaction: a thousand points cost one write to the disk, not a thousand.
+    table.startTransaction();
+    try {
+        for (const TableLogRecord &record : records) {
+            table.append();
+            setLogRecord(table, timeText, record);
+            try {
+                table.post();
+            } catch (const ETableError &e) {
+                if (!e.isKeyViolation())
+                    throw;
+                table.cancel();
+                if (refused)
+                    refused(record, e.message());
+            }
+        }
+        table.commit();
+    } catch (...) {
+        table.rollback();
+        throw;
+    }
     table.close();
 }

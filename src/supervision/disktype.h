@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class LocalTable;
+
 // One record of a table log, as the logging hands it to the store (see WriteDBLogg).
 struct TableLogRecord
 {
@@ -118,6 +120,12 @@ public:
     // already.
     void WriteDBLogg(const QString &tableName, const QString &timeText,
                      const TableLogRecord &record);
+    // The records of one pass, all stamped timeText, written together: a record the table
+    // refuses for its key is handed to refused and the others are written. Throws ETableError
+    // for any other failure, and then nothing of the pass is written.
+    void WriteDBLogg(const QString &tableName, const QString &timeText,
+                     const QList<TableLogRecord> &records,
+                     const std::function<void(const TableLogRecord &, const QString &)> &refused);
 
     // The last problem with a file, until taken; the alarm/log window shows it once.
     QString lastStoreProblem() const { return m_lastProblem; }
@@ -130,6 +138,8 @@ public:
 
 private:
     QString filePath(const QString &name) const;
+    // Opens the table log, creating it first when there is none.
+    void openTableLog(LocalTable &table, const QString &tableName) const;
     bool readLines(const QString &path, QStringList &lines);
     bool appendLine(const QString &path, const QString &line);
     bool rewrite(const QString &path, const QStringList &lines);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "supervision/loggtype.h"
+
+#include <QString>
+#include <QVariantList>
+
+// Opening the point editors from the page's components and the alarm/log window: each shows
+// its editor modally on a table that exists and frees it when it closes.
+namespace PointEditors {
+
+// The alarm point editor on the table at path, positioned on the record whose key fields
+// (GroupAddress, StationAddress, ParameterNumber, ParameterMask) equal key, on the first
+// record when key is empty or matches none.
+void showAlarmPoints(const QString &path, bool readOnly, const QString &caption,
+                     const QVariantList &key = {});
+// The log point editor, always read-only, for points of logType.
+void showLogPoints(const QString &path, TKvLoggType logType, const QString &caption);
+// The schedule editor with its timer-status group.
+void showTimerPoints(const QString &path, bool readOnly, const QString &caption);
+
+} // namespace PointEditors
