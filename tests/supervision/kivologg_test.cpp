@@ -5,6 +5,7 @@
 #include "supervision/pklog.h"
 #include "supervision/tableschemas.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
@@ -264,7 +265,7 @@ TEST_F(LogTest, ARecordTheTableLogHoldsAlreadyIsReportedAndThePassGoesOn)
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &context, const QString &message) {
             if (QLatin1String(context.category) == QLatin1String("kivo.log"))
-                qApp->setProperty("lastLogWarning", message);
+                QCoreApplication::instance()->setProperty("lastLogWarning", message);
         });
     page.clock.advance(-1000);
     page.cycle();
@@ -274,7 +275,7 @@ TEST_F(LogTest, ARecordTheTableLogHoldsAlreadyIsReportedAndThePassGoesOn)
     EXPECT_NO_THROW(page.cycle());
     qInstallMessageHandler(previous);
 
-    EXPECT_TRUE(qApp->property("lastLogWarning").toString().contains(F("logged already")));
+    EXPECT_TRUE(QCoreApplication::instance()->property("lastLogWarning").toString().contains(F("logged already")));
     // 08:00:01, then 08:00:00, 08:00:01 again (refused) and 08:00:02.
     const QList<LogRecord> records = tableLog();
     ASSERT_EQ(records.size(), 6);
