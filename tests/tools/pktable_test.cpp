@@ -1,4 +1,5 @@
 #include "paradoxfixture.h"
+#include "supervision/disktype.h"
 #include "supervision/localtable.h"
 #include "supervision/tableschemas.h"
 #include "support/testseams.h"
@@ -140,6 +141,38 @@ TEST_F(PktableTest, LogAndTimerTablesRoundTripToo)
         ASSERT_EQ(imported.exitCode, 0) << kind << imported.err.toStdString();
         EXPECT_EQ(pktable({QStringLiteral("export"), table}).out, text(lines)) << kind;
     }
+}
+
+TEST_F(PktableTest, ATableLogExportsItsHistoryInTimeOrder)
+{
+    // Two passes of a log, the later one written first.
+    DiskType store(dir.path());
+    TableLogRecord supply;
+    supply.groupAddress = 0;
+    supply.stationAddress = 1;
+    supply.parameterNumber = 10;
+    supply.parameterMask = QStringLiteral("FFFF");
+    supply.text = QStringLiteral("Supply");
+    supply.parameterValue = 71.5;
+    supply.unit = QStringLiteral("C");
+    TableLogRecord silent = supply;
+    silent.parameterNumber = 11;
+    silent.parameterValue = 0;
+    silent.silent = true;
+    store.WriteDBLogg(QStringLiteral("HEATING.db"), QStringLiteral("2026-12-31 10:00:10"),
+                      {supply, silent}, {});
+    store.WriteDBLogg(QStringLiteral("HEATING.db"), QStringLiteral("2026-12-31 10:00:00"),
+                      supply);
+
+    const ToolRun run = pktable({QStringLiteral("export"), path(QStringLiteral("HEATING.db"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out,
+              text({"Date;GroupAddress;StationAddress;ParameterNumber;ParameterMask;Text;"
+                    "CustomerNumber;ParameterValue;Unit;Version;Energy;EnergyUnit;Power;PowerUnit;"
+                    "Volume;Flow;Forward_Temp;Return_Temp;Temp_Diff;Error_Code;Silent",
+                    "2026-12-31 10:00:00;0;1;10;FFFF;Supply;;71.5;C;0;0;;0;;0;0;0;0;0;0;False",
+                    "2026-12-31 10:00:10;0;1;10;FFFF;Supply;;71.5;C;0;0;;0;;0;0;0;0;0;0;False",
+                    "2026-12-31 10:00:10;0;1;11;FFFF;Supply;;0;C;0;0;;0;;0;0;0;0;0;0;True"}));
 }
 
 TEST_F(PktableTest, ImportRefusesADuplicateKeyAndChangesNothing)
