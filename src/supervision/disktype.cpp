@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/sysdirs.h"
 #include "supervision/alarmline.h"
+#include "supervision/datetimetext.h"
 #include "supervision/localtable.h"
 #include "supervision/tableschemas.h"
 
@@ -296,30 +297,62 @@ void DiskType::WriteTextLogg(const QString &fileName, const QString &line)
 
 namespace {
 
-void setLogRecord(LocalTable &table, const QString &timeText, const TableLogRecord &record)
+// The fields of the table log in the order of its definition, found once per opening.
+class TableLogColumns
 {
-    table.setValue(QStringLiteral("Date"), timeText);
-    table.setValue(QStringLiteral("GroupAddress"), record.groupAddress);
-    table.setValue(QStringLiteral("StationAddress"), record.stationAddress);
-    table.setValue(QStringLiteral("ParameterNumber"), record.parameterNumber);
-    table.setValue(QStringLiteral("ParameterMask"), record.parameterMask);
-    table.setValue(QStringLiteral("Text"), record.text);
-    table.setValue(QStringLiteral("CustomerNumber"), record.customerNumber);
-    table.setValue(QStringLiteral("ParameterValue"), record.parameterValue);
-    table.setValue(QStringLiteral("Unit"), record.unit);
-    table.setValue(QStringLiteral("Version"), record.version);
-    table.setValue(QStringLiteral("Energy"), record.energy);
-    table.setValue(QStringLiteral("EnergyUnit"), record.energyUnit);
-    table.setValue(QStringLiteral("Power"), record.power);
-    table.setValue(QStringLiteral("PowerUnit"), record.powerUnit);
-    table.setValue(QStringLiteral("Volume"), record.volume);
-    table.setValue(QStringLiteral("Flow"), record.flow);
-    table.setValue(QStringLiteral("Forward_Temp"), record.forwardTemp);
-    table.setValue(QStringLiteral("Return_Temp"), record.returnTemp);
-    table.setValue(QStringLiteral("Temp_Diff"), record.tempDiff);
-    table.setValue(QStringLiteral("Error_Code"), record.errorCode);
-    table.setValue(QStringLiteral("Silent"), record.silent);
-}
+public:
+    explicit TableLogColumns(const LocalTable &table)
+    {
+        for (const FieldDef &def : tableSchema(TableKind::TableLog).fields) {
+            const int index = table.fieldIndex(def.name);
+            if (index < 0)
+                throw ETableError(QStringLiteral("%1 is no table log: it has no field %2")
+                                      .arg(table.path(), def.name),
+                                  ETableError::Kind::NoSuchField);
+            m_index.append(index);
+        }
+    }
+
+    // date: the stored form of the Date field (storedDate).
+    void set(LocalTable &table, const QVariant &date, const TableLogRecord &record) const
+    {
+        table.setStoredAt(m_index[0], date);
+        const QVariant values[] = {record.groupAddress,
+                                   record.stationAddress,
+                                   record.parameterNumber,
+                                   record.parameterMask,
+                                   record.text,
+                                   record.customerNumber,
+                                   record.parameterValue,
+                                   record.unit,
+                                   record.version,
+                                   record.energy,
+                                   record.energyUnit,
+                                   record.power,
+                                   record.powerUnit,
+                                   record.volume,
+                                   record.flow,
+                                   record.forwardTemp,
+                                   record.returnTemp,
+                                   record.tempDiff,
+                                   record.errorCode,
+                                   record.silent};
+        static_assert(std::size(values) == 20);
+        for (int i = 1; i < m_index.size(); ++i)
+            table.setValueAt(m_index[i], values[i - 1]);
+    }
+
+    // The time text as the Date field stores it, converted once for all records that bear it.
+    QVariant storedDate(const LocalTable &table, const QString &timeText) const
+    {
+        const QDateTime moment = parseDateTimeText(timeText);
+        return FieldValues::toStored(table.fields()[m_index[0]],
+                                     moment.isValid() ? QVariant(moment) : QVariant(timeText));
+    }
+
+private:
+    QList<int> m_index;
+};
 
 } // namespace
 
@@ -339,7 +372,8 @@ void DiskType::WriteDBLogg(const QString &tableName, const QString &timeText,
     LocalTable table;
     openTableLog(table, tableName);
     table.append();
-    setLogRecord(table, timeText, record);
+    const TableLogColumns columns(table);
+    columns.set(table, columns.storedDate(table, timeText), record);
     table.post();
     table.close();
 }
@@ -352,12 +386,14 @@ void DiskType::WriteDBLogg(
         return;
     LocalTable table;
     openTableLog(table, tableName);
+    const TableLogColumns columns(table);
+    const QVariant date = columns.storedDate(table, timeText);
     // One transaction: a thousand points cost one write to the disk, not a thousand.
     table.startTransaction();
     try {
         for (const TableLogRecord &record : records) {
             table.append();
-            setLogRecord(table, timeText, record);
+            columns.set(table, date, record);
             try {
                 table.post();
             } catch (const ETableError &e) {

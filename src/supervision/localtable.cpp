@@ -407,6 +407,7 @@ void LocalTable::close()
 {
     m_buffer.clear();
     m_modified = false;
+    m_insertQuery.reset();
     removeConnection(m_connection);
     m_connection.clear();
     m_state = State::Inactive;
@@ -748,6 +749,28 @@ void LocalTable::setValue(const QString &name, const QVariant &value)
     m_modified = true;
 }
 
+void LocalTable::setValueAt(int index, const QVariant &value)
+{
+    if (index < 0 || index >= m_fields.size())
+        throw ETableError(QStringLiteral("No field %1 in %2").arg(index).arg(m_path),
+                          ETableError::Kind::NoSuchField);
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw ETableError(QStringLiteral("Table not in edit or insert mode (%1)").arg(m_path));
+    m_buffer[index] = FieldValues::toStored(m_fields[index], value);
+    m_modified = true;
+}
+
+void LocalTable::setStoredAt(int index, const QVariant &stored)
+{
+    if (index < 0 || index >= m_fields.size())
+        throw ETableError(QStringLiteral("No field %1 in %2").arg(index).arg(m_path),
+                          ETableError::Kind::NoSuchField);
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw ETableError(QStringLiteral("Table not in edit or insert mode (%1)").arg(m_path));
+    m_buffer[index] = stored;
+    m_modified = true;
+}
+
 void LocalTable::setNewRecordHandler(std::function<void(LocalTable &)> handler)
 {
     m_newRecordHandler = std::move(handler);
@@ -843,37 +866,37 @@ bool isKeyViolation(const QSqlError &error)
 
 void LocalTable::postInsert()
 {
-    QStringList columns, marks;
-    for (const FieldDef &def : std::as_const(m_fields)) {
-        columns.append(quoted(def.name));
-        marks.append(QStringLiteral("?"));
-    }
-    qint64 rowId = -1;
-    {
-        QSqlQuery query(QSqlDatabase::database(m_connection, false));
-        if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(quoted(m_tableName), columns.join(QLatin1String(", ")),
-                                    marks.join(QLatin1String(", ")))))
-            raiseSqlError(QStringLiteral("write to"), query.lastError().text());
-        for (const QVariant &value : std::as_const(m_buffer))
-            query.addBindValue(bindable(value));
-        if (!query.exec()) {
-            if (isKeyViolation(query.lastError())) {
-                QStringList key;
-                for (int column : std::as_const(m_keyColumns))
-                    key.append(m_fields[column].name + u'=' +
-                               FieldValues::asText(m_fields[column], m_buffer[column]));
-                throw ETableError(
-                    QStringLiteral("Key violation: %1 already holds a record with the key %2")
-                        .arg(m_path, key.join(QLatin1String(", "))),
-                    ETableError::Kind::KeyViolation);
-            }
-            raiseSqlError(QStringLiteral("write to"), query.lastError().text());
+    if (!m_insertQuery) {
+        QStringList columns, marks;
+        for (const FieldDef &def : std::as_const(m_fields)) {
+            columns.append(quoted(def.name));
+            marks.append(QStringLiteral("?"));
         }
-        rowId = query.lastInsertId().toLongLong();
+        auto query = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
+        if (!query->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(quoted(m_tableName), columns.join(QLatin1String(", ")),
+                                     marks.join(QLatin1String(", ")))))
+            raiseSqlError(QStringLiteral("write to"), query->lastError().text());
+        m_insertQuery = std::move(query);
+    }
+    QSqlQuery &query = *m_insertQuery;
+    for (int i = 0; i < m_buffer.size(); ++i)
+        query.bindValue(i, bindable(m_buffer[i]));
+    if (!query.exec()) {
+        if (isKeyViolation(query.lastError())) {
+            QStringList key;
+            for (int column : std::as_const(m_keyColumns))
+                key.append(m_fields[column].name + u'=' +
+                           FieldValues::asText(m_fields[column], m_buffer[column]));
+            throw ETableError(
+                QStringLiteral("Key violation: %1 already holds a record with the key %2")
+                    .arg(m_path, key.join(QLatin1String(", "))),
+                ETableError::Kind::KeyViolation);
+        }
+        raiseSqlError(QStringLiteral("write to"), query.lastError().text());
     }
     m_loaded = false;
-    m_pendingRowId = rowId;
+    m_pendingRowId = query.lastInsertId().toLongLong();
 }
 
 void LocalTable::postEdit()

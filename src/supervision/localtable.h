@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QSqlQuery;
+
 // One local table: the alarm, log point and timer tables of the supervision components and the
 // table logs. A table keeps the file name the page gives it ("LARM.DB", a log's name + ".db");
 // such a file is an SQLite database holding one table. A table of the old Paradox kind under
@@ -101,6 +103,11 @@ public:
     QDateTime asDateTime(const QString &name);
     // Writes a field of the record being edited or inserted; converted to the field's type.
     void setValue(const QString &name, const QVariant &value);
+    // The same for the field at index (see fieldIndex), for writers of many records.
+    void setValueAt(int index, const QVariant &value);
+    // Writes a value converted already (FieldValues::toStored for the field at index): a value
+    // that many records share is converted once.
+    void setStoredAt(int index, const QVariant &stored);
 
     State state() const { return m_state; }
     bool isModified() const { return m_modified; }
@@ -179,4 +186,7 @@ private:
     bool m_modified = false;
     qint64 m_editRowId = -1;
     std::function<void(LocalTable &)> m_newRecordHandler;
+    // The INSERT of postInsert, prepared once per opening: a log appends a thousand records
+    // in one go.
+    std::unique_ptr<QSqlQuery> m_insertQuery;
 };
