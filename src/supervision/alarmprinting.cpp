@@ -1,5 +1,7 @@
 #include "supervision/alarmprinting.h"
 
+#include "supervision/pointeditors.h"
+
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontMetrics>
@@ -20,6 +22,12 @@ bool AlarmWindowDialogs::chooseFont(QFont &font, QWidget *parent)
     if (ok)
         font = chosen;
     return ok;
+}
+
+void AlarmWindowDialogs::showAlarmPoints(QWidget *parent, const QString &path, bool readOnly,
+                                         const QString &caption, const QVariantList &key)
+{
+    PointEditors::showAlarmPoints(path, readOnly, caption, key, parent);
 }
 
 QString AlarmWindowDialogs::chooseLogFile(QWidget *parent, const QString &directory)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantList>
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,10 @@ public:
     virtual bool chooseFont(QFont &font, QWidget *parent);
     // The file-open dialog for "Loggfile (*.log)" starting in directory; empty when cancelled.
     virtual QString chooseLogFile(QWidget *parent, const QString &directory);
+    // The alarm point editor, modal, on the table at path, positioned on the point of key (the
+    // first record when key is empty or names none).
+    virtual void showAlarmPoints(QWidget *parent, const QString &path, bool readOnly,
+                                 const QString &caption, const QVariantList &key);
 };
 
 // Prints lines as plain text in font, one line per row from the top of each page, as many

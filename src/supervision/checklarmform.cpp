@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/logging.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "core/runstate.h"
 #include "supervision/alarmcontext.h"
 #include "supervision/alarmline.h"
@@ -347,11 +348,10 @@ void TCheckLarmForm::AlarmPointsBtnClick()
 void TCheckLarmForm::openPointEditor(const QString &tableName, const QStringList &alarmLineFields,
                                      bool readOnly)
 {
-    // The alarm point editor is not part of this version: nothing opens.
-    qCDebug(lcAlarm).noquote() << "alarm point editor requested for" << tableName
-                               << (readOnly ? "read-only" : "editable")
-                               << alarmLineFields.mid(AlarmLines::TableName,
-                                                      AlarmLines::ParameterMask);
+    const QString caption =
+        QStringLiteral("REVuzav Alarmpoints...") + Paths::join(runState().pageDir, tableName);
+    const QVariantList key = pointKey(alarmLineFields).value_or(QVariantList());
+    m_dialogs->showAlarmPoints(this, LocalTable::resolvedPath(tableName), readOnly, caption, key);
 }
 
 void TCheckLarmForm::PrintList(QListWidget *list)

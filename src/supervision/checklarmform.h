@@ -94,7 +94,7 @@ private:
     bool printWithDialogs(const QFont &preset, const QStringList &lines);
     void showStoreProblem(const QString &problem);
     void openLogFile();
-    // Where the alarm point editor will open; nothing opens yet.
+    // The alarm point editor on tableName, on the point of the alarm line's fields.
     void openPointEditor(const QString &tableName, const QStringList &alarmLineFields,
                          bool readOnly);
 

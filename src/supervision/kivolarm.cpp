@@ -12,6 +12,7 @@
 #include "supervision/alarmline.h"
 #include "supervision/commandlaunch.h"
 #include "supervision/disktype.h"
+#include "supervision/editorcontext.h"
 #include "supervision/localtable.h"
 
 #include <QDir>
@@ -336,4 +337,23 @@ void TKivoLarm::Poll()
     }
     if (m_output.isOn())
         driveOutput(handle);
+    if (AlarmStatusView *view = alarmStatusView())
+        showStatus(*view);
+}
+
+void TKivoLarm::showStatus(AlarmStatusView &view) const
+{
+    for (const TLarmType &point : m_points) {
+        if (point.alarmType == TLarmType::NoAlarm || !point.field ||
+            !view.showsPoint(point.groupAddress, point.stationAddress, point.parameterNumber,
+                             point.parameterMask))
+            continue;
+        QString valueText;
+        if (point.field->mask > 1 && point.lastWord >= 0) {
+            const quint16 value =
+                quint16(quint16(point.lastWord) >> point.field->shift) & point.field->mask;
+            valueText = analogueText(scaledValue(point, value), point.scale);
+        }
+        view.setAlarmStatus(point.active, valueText);
+    }
 }

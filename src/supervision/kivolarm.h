@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+class AlarmStatusView;
 class DiskType;
 class TKivoSystemType;
 
@@ -79,6 +80,8 @@ private:
     Q_DECL_COLD_FUNCTION void activated(TLarmType &point, const QString &valueText);
     Q_DECL_COLD_FUNCTION void deactivated(TLarmType &point, const QString &valueText);
     void driveOutput(qint32 handle);
+    // The status of the point an open alarm point editor shows.
+    void showStatus(AlarmStatusView &view) const;
 
     std::vector<TLarmType> m_points;
     bool m_loaded = false;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +49,20 @@ public:
         return logFile;
     }
 
+    void showAlarmPoints(QWidget *, const QString &path, bool readOnly, const QString &caption,
+                         const QVariantList &key) override
+    {
+        editors.append({path, readOnly, caption, key});
+    }
+
+    struct EditorCall
+    {
+        QString path;
+        bool readOnly;
+        QString caption;
+        QVariantList key;
+    };
+    QList<EditorCall> editors;
     QString pdf;
     bool confirmPrinter = true;
     int printDialogs = 0;
@@ -301,13 +316,31 @@ TEST_F(AlarmWindowTest, AnActionWithoutItsTableOrItsPointStartsNothing)
     EXPECT_TRUE(page.launcher.started.isEmpty());
 }
 
-TEST_F(AlarmWindowTest, ADoubleClickLooksForThePointsTableAndOpensNoEditorYet)
+TEST_F(AlarmWindowTest, ADoubleClickOpensTheAlarmEditorReadOnlyOnTheLinesPoint)
 {
     const auto larm = raiseTwo();
-    form.OpenFromComponent(F("LARM.DB"), true);
+    form.OpenFromComponent(F("LARM.DB"), false);
     form.ActiveList->setCurrentRow(0);
     form.ListDoubleClick(form.ActiveList);
     EXPECT_TRUE(page.messages.shown.isEmpty());
+    ASSERT_EQ(dialogs.editors.size(), 1);
+    EXPECT_TRUE(dialogs.editors[0].readOnly) << "a double click always opens it read-only";
+    EXPECT_EQ(QFileInfo(dialogs.editors[0].path).fileName(), F("LARM.DB"));
+    EXPECT_TRUE(dialogs.editors[0].caption.startsWith(F("REVuzav Alarmpoints...")));
+    EXPECT_TRUE(dialogs.editors[0].caption.endsWith(F("LARM.DB")));
+    const QStringList line = AlarmLines::split(form.ActiveList->item(0)->text());
+    EXPECT_EQ(dialogs.editors[0].key,
+              (QVariantList{line[AlarmLines::GroupAddress].toInt(),
+                            line[AlarmLines::StationAddress].toInt(),
+                            line[AlarmLines::ParameterNumber].toInt(),
+                            line[AlarmLines::ParameterMask]}));
+    // "Alarm&Points" opens it on the component's table as the component says.
+    form.AlarmPointsBtnClick();
+    ASSERT_EQ(dialogs.editors.size(), 2);
+    EXPECT_FALSE(dialogs.editors[1].readOnly);
+    EXPECT_TRUE(dialogs.editors[1].key.isEmpty());
+    // The lists are reloaded after the editor.
+    form.ActiveList->setCurrentRow(0);
     // A list on a tab not shown does nothing.
     form.StatusList->setCurrentRow(0);
     QFile::remove(page.path(F("LARM.DB")));
@@ -321,6 +354,7 @@ TEST_F(AlarmWindowTest, ADoubleClickLooksForThePointsTableAndOpensNoEditorYet)
     runState().pageRunning = false;
     form.ListDoubleClick(form.ActiveList);
     EXPECT_EQ(page.messages.texts().size(), 2);
+    EXPECT_EQ(dialogs.editors.size(), 2);
 }
 
 TEST_F(AlarmWindowTest, APrintedListGoesToTheChosenPrinterInTheChosenFont)
