@@ -1,9 +1,9 @@
 // Logging 1,000 parameter points BySecond into a table log (one pass of the log source's Poll:
 // each point's standing read, its scaled value and its record, all records written to the
 // table log) against inserting the same 1,000 rows into the same table with bare SQLite
-// (one prepared INSERT of all 21 fields in one transaction per pass): what the logging adds to the writes it
-// needs. Also prints the records per second and the share of one core a viewer spends on such
-// a log at its shortest cycle (a pass every second).
+// (one prepared INSERT of all 21 fields in one transaction per pass): what the logging adds to the
+// writes it needs. Also prints the records per second and the share of one core a viewer spends on
+// such a log at its shortest cycle (a pass every second).
 //
 // Every pass takes a new second of a clock of its own, so no record is refused for its key and
 // the table grows as a real log does.
@@ -105,7 +105,8 @@ public:
             "INSERT INTO ANCHOR (Date, GroupAddress, StationAddress, ParameterNumber, "
             "ParameterMask, Text, CustomerNumber, ParameterValue, Unit, Version, Energy, "
             "EnergyUnit, Power, PowerUnit, Volume, Flow, Forward_Temp, Return_Temp, Temp_Diff, "
-            "Error_Code, Silent) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "Error_Code, Silent) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, "
             "?)"));
     }
     ~LogPlant()
@@ -153,15 +154,16 @@ public:
 
     qint64 loggedRecords()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
         db.setDatabaseName(m_dir.filePath(QStringLiteral("BENCHLOG.db")));
         qint64 count = -1;
         if (db.open()) {
             QSqlQuery query(db);
             if (query.exec(QStringLiteral("SELECT COUNT(*), SUM(Silent) FROM BENCHLOG")) &&
                 query.next())
-                count = query.value(1).toLongLong() == PointCount ? query.value(0).toLongLong()
-                                                                 : -1;
+                count =
+                    query.value(1).toLongLong() == PointCount ? query.value(0).toLongLong() : -1;
         }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("count"));

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QVariantList>
-
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class QPrinter;
 class QWidget;

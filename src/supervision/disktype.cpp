@@ -317,26 +317,14 @@ public:
     void set(LocalTable &table, const QVariant &date, const TableLogRecord &record) const
     {
         table.setStoredAt(m_index[0], date);
-        const QVariant values[] = {record.groupAddress,
-                                   record.stationAddress,
-                                   record.parameterNumber,
-                                   record.parameterMask,
-                                   record.text,
-                                   record.customerNumber,
-                                   record.parameterValue,
-                                   record.unit,
-                                   record.version,
-                                   record.energy,
-                                   record.energyUnit,
-                                   record.power,
-                                   record.powerUnit,
-                                   record.volume,
-                                   record.flow,
-                                   record.forwardTemp,
-                                   record.returnTemp,
-                                   record.tempDiff,
-                                   record.errorCode,
-                                   record.silent};
+        const QVariant values[] = {
+            record.groupAddress,   record.stationAddress, record.parameterNumber,
+            record.parameterMask,  record.text,           record.customerNumber,
+            record.parameterValue, record.unit,           record.version,
+            record.energy,         record.energyUnit,     record.power,
+            record.powerUnit,      record.volume,         record.flow,
+            record.forwardTemp,    record.returnTemp,     record.tempDiff,
+            record.errorCode,      record.silent};
         static_assert(std::size(values) == 20);
         for (int i = 1; i < m_index.size(); ++i)
             table.setValueAt(m_index[i], values[i - 1]);

@@ -105,8 +105,8 @@ QString TKivoLogg::tablePath() const
 
 QString TKivoLogg::logFileName() const
 {
-    return m_logFileName +
-           (m_logFileType == TKvLoggFileType::Text ? QStringLiteral(".logg") : QStringLiteral(".db"));
+    return m_logFileName + (m_logFileType == TKvLoggFileType::Text ? QStringLiteral(".logg")
+                                                                   : QStringLiteral(".db"));
 }
 
 DiskType TKivoLogg::store() const
@@ -202,8 +202,7 @@ void TKivoLogg::pollStepped(qint32 handle)
 {
     if (m_inProgress) {
         if (m_pointIndex >= 0 && std::size_t(m_pointIndex) < m_points.size())
-            logPoint(*KivoSystem(), handle, m_points[std::size_t(m_pointIndex)],
-                     ReadKind::Direct);
+            logPoint(*KivoSystem(), handle, m_points[std::size_t(m_pointIndex)], ReadKind::Direct);
         ++m_pointIndex;
         if (std::size_t(m_pointIndex) >= m_points.size()) {
             m_inProgress = false;
@@ -346,15 +345,13 @@ int TKivoLogg::readMeter(TKivoSystemType &system, qint32 handle, TLoggType &poin
     if (kind == ReadKind::Queued) {
         switch (point.meterType) {
         case TLoggType::Record67:
-            system.KivoTextReadExList(handle, group, station, TKivoSystemType::MeterType820,
-                                      record, m_textError);
-            return m_textError == 0 && record.size() == HeatRecordLength820 ? HeatRecordKind820
-                                                                            : 2;
+            system.KivoTextReadExList(handle, group, station, TKivoSystemType::MeterType820, record,
+                                      m_textError);
+            return m_textError == 0 && record.size() == HeatRecordLength820 ? HeatRecordKind820 : 2;
         case TLoggType::Record75:
-            system.KivoTextReadExList(handle, group, station, TKivoSystemType::MeterType840,
-                                      record, m_textError);
-            return m_textError == 0 && record.size() == HeatRecordLength840 ? HeatRecordKind840
-                                                                            : 2;
+            system.KivoTextReadExList(handle, group, station, TKivoSystemType::MeterType840, record,
+                                      m_textError);
+            return m_textError == 0 && record.size() == HeatRecordLength840 ? HeatRecordKind840 : 2;
         default:
             // The meter's kind is learnt now; this pass logs it as not read.
             exchange(request820);

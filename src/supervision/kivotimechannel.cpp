@@ -59,8 +59,8 @@ int iniInteger(const QString &path, const QString &section, const QString &key)
         line = line.trimmed();
         if (line.startsWith(u'[')) {
             const qsizetype end = line.indexOf(u']');
-            inSection = end > 0 && line.mid(1, end - 1).trimmed().compare(
-                                       section, Qt::CaseInsensitive) == 0;
+            inSection = end > 0 &&
+                        line.mid(1, end - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
         if (!inSection || line.startsWith(u';'))
@@ -224,8 +224,7 @@ void TKivoTimeChannel::Poll()
             // The field is set to exactly 1 or cleared: with a one-bit mask this is setting or
             // clearing the bit; a wider field never has other bits of it switched on.
             const quint16 cleared = quint16(word & ~point.mask);
-            const quint16 next =
-                wanted ? quint16(cleared | (1u << point.field->shift)) : cleared;
+            const quint16 next = wanted ? quint16(cleared | (1u << point.field->shift)) : cleared;
             quint16 writeError = 0;
             system.KivoRamWriteExList(handle, point.groupAddress, point.stationAddress,
                                       point.parameterNumber, next, writeError);

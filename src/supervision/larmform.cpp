@@ -69,11 +69,13 @@ TLarmForm::TLarmForm(QWidget *parent)
     auto *addressForm = new QFormLayout(address);
     addressForm->addRow(QStringLiteral("Group Address (Dec)"),
                         addEdit(QStringLiteral("GroupAddress"), [this](const QString &t) {
-                            return isIntegerIn(t, 0, 63) || fail(QStringLiteral("GroupAddress"), WrongValue);
+                            return isIntegerIn(t, 0, 63) ||
+                                   fail(QStringLiteral("GroupAddress"), WrongValue);
                         }));
     addressForm->addRow(QStringLiteral("Station Address (Dec)"),
                         addEdit(QStringLiteral("StationAddress"), [this](const QString &t) {
-                            return isIntegerIn(t, 1, 63) || fail(QStringLiteral("StationAddress"), WrongValue);
+                            return isIntegerIn(t, 1, 63) ||
+                                   fail(QStringLiteral("StationAddress"), WrongValue);
                         }));
     addressForm->addRow(QStringLiteral("Parameter Number (Dec)"),
                         addEdit(QStringLiteral("ParameterNumber"), [this](const QString &t) {
@@ -81,8 +83,8 @@ TLarmForm::TLarmForm(QWidget *parent)
                                    fail(QStringLiteral("ParameterNumber"), WrongValue);
                         }));
     auto *maskRow = new QHBoxLayout;
-    maskRow->addWidget(
-        addEdit(QStringLiteral("ParameterMask"), [this](const QString &t) { return checkMask(t); }));
+    maskRow->addWidget(addEdit(QStringLiteral("ParameterMask"),
+                               [this](const QString &t) { return checkMask(t); }));
     QPushButton *maskButton = ellipsis(address);
     connect(maskButton, &QPushButton::clicked, this, [this] { MaskButtonClick(); });
     maskRow->addWidget(maskButton);
@@ -92,22 +94,22 @@ TLarmForm::TLarmForm(QWidget *parent)
     // The pages chosen by the mask's width.
     auto *digital = new QGroupBox(QString::fromLatin1(PageTitles[DigitalPage]), m_pages);
     auto *digitalLayout = new QVBoxLayout(digital);
-    digitalLayout->addWidget(choiceRow(addChoice(QStringLiteral("AlarmState"),
-                                                 {QStringLiteral("To True"), QStringLiteral("To False")},
-                                                 {QStringLiteral("To True"), QStringLiteral("To False")},
-                                                 digital),
-                                       digital));
+    digitalLayout->addWidget(
+        choiceRow(addChoice(QStringLiteral("AlarmState"),
+                            {QStringLiteral("To True"), QStringLiteral("To False")},
+                            {QStringLiteral("To True"), QStringLiteral("To False")}, digital),
+                  digital));
     auto *analogue = new QGroupBox(QString::fromLatin1(PageTitles[AnaloguePage]), m_pages);
     auto *analogueForm = new QFormLayout(analogue);
-    analogueForm->addRow(QStringLiteral("Scale"),
-                         addEdit(QStringLiteral("Scale"), [this](const QString &t) {
-                             const auto v = realOf(t);
-                             return (v && *v > 0 && *v <= 65535) || fail(QStringLiteral("Scale"), WrongValue);
-                         }));
-    analogueForm->addRow(QStringLiteral("Offset"),
-                         addEdit(QStringLiteral("Offset"), [this](const QString &t) {
-                             return isIntegerIn(t, -32000, 32000) || fail(QStringLiteral("Offset"), WrongValue);
-                         }));
+    analogueForm->addRow(
+        QStringLiteral("Scale"), addEdit(QStringLiteral("Scale"), [this](const QString &t) {
+            const auto v = realOf(t);
+            return (v && *v > 0 && *v <= 65535) || fail(QStringLiteral("Scale"), WrongValue);
+        }));
+    analogueForm->addRow(
+        QStringLiteral("Offset"), addEdit(QStringLiteral("Offset"), [this](const QString &t) {
+            return isIntegerIn(t, -32000, 32000) || fail(QStringLiteral("Offset"), WrongValue);
+        }));
     analogueForm->addRow(QStringLiteral("Max"),
                          addEdit(QStringLiteral("Max"), [this](const QString &t) {
                              return checkLimit(QStringLiteral("Max"), t);
@@ -116,11 +118,11 @@ TLarmForm::TLarmForm(QWidget *parent)
                          addEdit(QStringLiteral("Min"), [this](const QString &t) {
                              return checkLimit(QStringLiteral("Min"), t);
                          }));
-    analogueForm->addRow(QStringLiteral("Deadband"),
-                         addEdit(QStringLiteral("DeadBand"), [this](const QString &t) {
-                             const auto v = realOf(t);
-                             return (v && *v >= 0 && *v <= 65535) || fail(QStringLiteral("DeadBand"), WrongValue);
-                         }));
+    analogueForm->addRow(
+        QStringLiteral("Deadband"), addEdit(QStringLiteral("DeadBand"), [this](const QString &t) {
+            const auto v = realOf(t);
+            return (v && *v >= 0 && *v <= 65535) || fail(QStringLiteral("DeadBand"), WrongValue);
+        }));
     m_signedBox = choiceRow(addChoice(QStringLiteral("Signed"),
                                       {QStringLiteral("Signed"), QStringLiteral("Unsigned")},
                                       {QStringLiteral("True"), QStringLiteral("False")}, analogue),
@@ -137,7 +139,8 @@ TLarmForm::TLarmForm(QWidget *parent)
     form->addRow(QStringLiteral("Alarm Text"), addEdit(QStringLiteral("AlarmText")));
     form->addRow(QStringLiteral("Timedelay (Sec)"),
                  addEdit(QStringLiteral("TimeDelay"), [this](const QString &t) {
-                     return isIntegerIn(t, 0, 65535) || fail(QStringLiteral("TimeDelay"), WrongValue);
+                     return isIntegerIn(t, 0, 65535) ||
+                            fail(QStringLiteral("TimeDelay"), WrongValue);
                  }));
     form->addRow(QStringLiteral("Alarm Type"),
                  choiceRow(addChoice(QStringLiteral("AlarmType"),
@@ -204,7 +207,7 @@ void TLarmForm::showPageOfMask(const QString &mask)
     const auto field = AlarmMask::field(mask);
     if (!field)
         return;
-    m_pages->setCurrentIndex(field->mask == 0 ? SilentPage
+    m_pages->setCurrentIndex(field->mask == 0   ? SilentPage
                              : field->mask == 1 ? DigitalPage
                                                 : AnaloguePage);
     m_signedBox->setHidden(field->mask != 0xFFFF);

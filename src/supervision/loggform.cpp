@@ -49,13 +49,15 @@ TLoggForm::TLoggForm(QWidget *parent)
     addRow(QStringLiteral("Group Address (Dec)"),
            addEdit(QStringLiteral("GroupAddress"),
                    [this](const QString &t) {
-                       return isIntegerIn(t, 0, 63) || fail(QStringLiteral("GroupAddress"), WrongValue);
+                       return isIntegerIn(t, 0, 63) ||
+                              fail(QStringLiteral("GroupAddress"), WrongValue);
                    }),
            false);
     addRow(QStringLiteral("Station Address (Dec)"),
            addEdit(QStringLiteral("StationAddress"),
                    [this](const QString &t) {
-                       return isIntegerIn(t, 1, 63) || fail(QStringLiteral("StationAddress"), WrongValue);
+                       return isIntegerIn(t, 1, 63) ||
+                              fail(QStringLiteral("StationAddress"), WrongValue);
                    }),
            false);
     addRow(QStringLiteral("Parameter Number (Dec)"),
@@ -68,8 +70,8 @@ TLoggForm::TLoggForm(QWidget *parent)
     auto *maskRow = new QWidget(address);
     auto *maskLayout = new QHBoxLayout(maskRow);
     maskLayout->setContentsMargins(0, 0, 0, 0);
-    maskLayout->addWidget(
-        addEdit(QStringLiteral("ParameterMask"), [this](const QString &t) { return checkMask(t); }));
+    maskLayout->addWidget(addEdit(QStringLiteral("ParameterMask"),
+                                  [this](const QString &t) { return checkMask(t); }));
     auto *maskButton = new QPushButton(QStringLiteral("..."), maskRow);
     maskButton->setAutoDefault(false);
     maskButton->setFixedWidth(28);
@@ -87,15 +89,15 @@ TLoggForm::TLoggForm(QWidget *parent)
     new QVBoxLayout(digital);
     auto *analogue = new QGroupBox(QString::fromLatin1(PageTitles[AnaloguePage]), m_pages);
     auto *analogueForm = new QFormLayout(analogue);
-    analogueForm->addRow(QStringLiteral("Scale"),
-                         addEdit(QStringLiteral("Scale"), [this](const QString &t) {
-                             const auto v = realOf(t);
-                             return (v && *v > 0 && *v <= 65535) || fail(QStringLiteral("Scale"), WrongValue);
-                         }));
-    analogueForm->addRow(QStringLiteral("Offset"),
-                         addEdit(QStringLiteral("Offset"), [this](const QString &t) {
-                             return isIntegerIn(t, -32000, 32000) || fail(QStringLiteral("Offset"), WrongValue);
-                         }));
+    analogueForm->addRow(
+        QStringLiteral("Scale"), addEdit(QStringLiteral("Scale"), [this](const QString &t) {
+            const auto v = realOf(t);
+            return (v && *v > 0 && *v <= 65535) || fail(QStringLiteral("Scale"), WrongValue);
+        }));
+    analogueForm->addRow(
+        QStringLiteral("Offset"), addEdit(QStringLiteral("Offset"), [this](const QString &t) {
+            return isIntegerIn(t, -32000, 32000) || fail(QStringLiteral("Offset"), WrongValue);
+        }));
     analogueForm->addRow(QStringLiteral("Unit"), addEdit(QStringLiteral("Unit")));
     m_signedBox = new QWidget(analogue);
     auto *signedRow = new QHBoxLayout(m_signedBox);

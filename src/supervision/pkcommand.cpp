@@ -104,12 +104,12 @@ const ClassInfo &TPKCommand::staticClassInfo()
 {
     using C = TPKCommand;
     // No property has a declared default: a page stores every one.
-    static const ClassInfo info = ClassBuilder<C, TPKButton>("TPKCommand")
-                                      .string("Command", &C::Command, &C::SetCommand)
-                                      .enumeration("CommandType", commandTypeEnum(),
-                                                   &C::CommandType, &C::SetCommandType)
-                                      .boolean("InitForm", &C::InitForm, &C::SetInitForm)
-                                      .build();
+    static const ClassInfo info =
+        ClassBuilder<C, TPKButton>("TPKCommand")
+            .string("Command", &C::Command, &C::SetCommand)
+            .enumeration("CommandType", commandTypeEnum(), &C::CommandType, &C::SetCommandType)
+            .boolean("InitForm", &C::InitForm, &C::SetInitForm)
+            .build();
     return info;
 }
 

@@ -267,8 +267,7 @@ void PointEditor::Post()
 bool PointEditor::locateKey(const QVariantList &key)
 {
     const QStringList fields = {QStringLiteral("GroupAddress"), QStringLiteral("StationAddress"),
-                                QStringLiteral("ParameterNumber"),
-                                QStringLiteral("ParameterMask")};
+                                QStringLiteral("ParameterNumber"), QStringLiteral("ParameterMask")};
     const bool found = !key.isEmpty() && m_table.locate(fields, key);
     if (!found)
         m_table.first();

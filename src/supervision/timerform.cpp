@@ -55,11 +55,13 @@ TTimerForm::TTimerForm(QWidget *parent)
     auto *addressForm = new QFormLayout(address);
     addressForm->addRow(QStringLiteral("Group Address (Dec)"),
                         addEdit(QStringLiteral("GroupAddress"), [this](const QString &t) {
-                            return isIntegerIn(t, 0, 63) || fail(QStringLiteral("GroupAddress"), WrongValue);
+                            return isIntegerIn(t, 0, 63) ||
+                                   fail(QStringLiteral("GroupAddress"), WrongValue);
                         }));
     addressForm->addRow(QStringLiteral("Station Address (Dec)"),
                         addEdit(QStringLiteral("StationAddress"), [this](const QString &t) {
-                            return isIntegerIn(t, 1, 63) || fail(QStringLiteral("StationAddress"), WrongValue);
+                            return isIntegerIn(t, 1, 63) ||
+                                   fail(QStringLiteral("StationAddress"), WrongValue);
                         }));
     addressForm->addRow(QStringLiteral("Parameter Number (Dec)"),
                         addEdit(QStringLiteral("ParameterNumber"), [this](const QString &t) {
@@ -67,8 +69,8 @@ TTimerForm::TTimerForm(QWidget *parent)
                                    fail(QStringLiteral("ParameterNumber"), WrongValue);
                         }));
     auto *maskRow = new QHBoxLayout;
-    maskRow->addWidget(
-        addEdit(QStringLiteral("ParameterMask"), [this](const QString &t) { return checkMask(t); }));
+    maskRow->addWidget(addEdit(QStringLiteral("ParameterMask"),
+                               [this](const QString &t) { return checkMask(t); }));
     auto *maskButton = new QPushButton(QStringLiteral("..."), address);
     maskButton->setAutoDefault(false);
     maskButton->setFixedWidth(28);
@@ -82,9 +84,12 @@ TTimerForm::TTimerForm(QWidget *parent)
     auto *modeRow = new QWidget(this);
     auto *modeLayout = new QHBoxLayout(modeRow);
     modeLayout->setContentsMargins(0, 0, 0, 0);
-    const QStringList modes = {QStringLiteral("Timer"), QStringLiteral("On"), QStringLiteral("Off")};
-    for (QAbstractButton *button : addChoice(QStringLiteral("TimerMode"), modes, modes, modeRow)->buttons())
+    const QStringList modes = {QStringLiteral("Timer"), QStringLiteral("On"),
+                               QStringLiteral("Off")};
+    for (QAbstractButton *button :
+         addChoice(QStringLiteral("TimerMode"), modes, modes, modeRow)->buttons())
         modeLayout->addWidget(button);
+    modeLayout->addStretch();
     form->addRow(QStringLiteral("Timer Mode"), modeRow);
     layout->addLayout(form);
 
@@ -97,12 +102,10 @@ TTimerForm::TTimerForm(QWidget *parent)
             grid->addWidget(new QLabel(QStringLiteral("Time %1").arg(window), page), window, 0);
             grid->addWidget(addCheck(column("Active", day, window), QStringLiteral("Active"), page),
                             window, 1);
-            QLineEdit *on = addEdit(column("On", day, window), [this](const QString &) {
-                return checkTimes();
-            });
-            QLineEdit *off = addEdit(column("Off", day, window), [this](const QString &) {
-                return checkTimes();
-            });
+            QLineEdit *on = addEdit(column("On", day, window),
+                                    [this](const QString &) { return checkTimes(); });
+            QLineEdit *off = addEdit(column("Off", day, window),
+                                     [this](const QString &) { return checkTimes(); });
             on->setParent(page);
             off->setParent(page);
             grid->addWidget(on, window, 2);
@@ -121,6 +124,7 @@ TTimerForm::TTimerForm(QWidget *parent)
     m_statusOff->setEnabled(false);
     statusRow->addWidget(m_statusOn);
     statusRow->addWidget(m_statusOff);
+    statusRow->addStretch();
     layout->addWidget(status);
 
     layout->addWidget(recordLabel());

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -329,11 +329,10 @@ TEST_F(AlarmWindowTest, ADoubleClickOpensTheAlarmEditorReadOnlyOnTheLinesPoint)
     EXPECT_TRUE(dialogs.editors[0].caption.startsWith(F("REVuzav Alarmpoints...")));
     EXPECT_TRUE(dialogs.editors[0].caption.endsWith(F("LARM.DB")));
     const QStringList line = AlarmLines::split(form.ActiveList->item(0)->text());
-    EXPECT_EQ(dialogs.editors[0].key,
-              (QVariantList{line[AlarmLines::GroupAddress].toInt(),
-                            line[AlarmLines::StationAddress].toInt(),
-                            line[AlarmLines::ParameterNumber].toInt(),
-                            line[AlarmLines::ParameterMask]}));
+    EXPECT_EQ(dialogs.editors[0].key, (QVariantList{line[AlarmLines::GroupAddress].toInt(),
+                                                    line[AlarmLines::StationAddress].toInt(),
+                                                    line[AlarmLines::ParameterNumber].toInt(),
+                                                    line[AlarmLines::ParameterMask]}));
     // "Alarm&Points" opens it on the component's table as the component says.
     form.AlarmPointsBtnClick();
     ASSERT_EQ(dialogs.editors.size(), 2);

@@ -129,8 +129,9 @@ TEST_F(LogTest, EachDayLogsEveryPointOnceAtTheStartOfItsHourAndAgainTheNextDay)
 
     setTime(7, 0);
     page.cycle(3);
-    EXPECT_EQ(textLog(), (QStringList{F("2026-01-05 07:00:00;1;2;100;FFFF;Point 100;C7;42;kPa;False"),
-                                      F("2026-01-05 07:00:00;1;2;101;FFFF;Point 101;C7;0;kPa;False")}));
+    EXPECT_EQ(textLog(),
+              (QStringList{F("2026-01-05 07:00:00;1;2;100;FFFF;Point 100;C7;42;kPa;False"),
+                           F("2026-01-05 07:00:00;1;2;101;FFFF;Point 101;C7;0;kPa;False")}));
     for (int minute = 0; minute < 60; minute += 7) {
         setTime(7, minute, 30);
         page.cycle(5);
@@ -275,7 +276,10 @@ TEST_F(LogTest, ARecordTheTableLogHoldsAlreadyIsReportedAndThePassGoesOn)
     EXPECT_NO_THROW(page.cycle());
     qInstallMessageHandler(previous);
 
-    EXPECT_TRUE(QCoreApplication::instance()->property("lastLogWarning").toString().contains(F("logged already")));
+    EXPECT_TRUE(QCoreApplication::instance()
+                    ->property("lastLogWarning")
+                    .toString()
+                    .contains(F("logged already")));
     // 08:00:01, then 08:00:00, 08:00:01 again (refused) and 08:00:02.
     const QList<LogRecord> records = tableLog();
     ASSERT_EQ(records.size(), 6);
@@ -316,7 +320,8 @@ TEST_F(LogTest, HeatMeterTextsScaleByTheirDecimals)
     EXPECT_EQ(v.powerUnit, F("MW"));
     EXPECT_DOUBLE_EQ(v.energy, 12.34);
     for (int flags : {2, 3})
-        EXPECT_EQ(TKivoLogg::heatValues(HeatRecord{.unitFlags = flags}, F(".")).energyUnit, F("GJ"));
+        EXPECT_EQ(TKivoLogg::heatValues(HeatRecord{.unitFlags = flags}, F(".")).energyUnit,
+                  F("GJ"));
 }
 
 namespace {
@@ -356,8 +361,9 @@ TEST_F(LogTest, AHeatMeterIsLearntOnItsFirstDirectReadAndLoggedWithItsValues)
     logg->SetLogType(TKvLoggType::Heatmeter);
     page.cycle(2);
     ASSERT_EQ(textLog().size(), 1);
-    EXPECT_EQ(textLog()[0], F("2026-01-05 08:00:00;1;5;Meter;C7; 1; 12.34;kWh;     0;kW;     0;     0;"
-                              "  0.00;  0.00;  0.00; 0;False"));
+    EXPECT_EQ(textLog()[0],
+              F("2026-01-05 08:00:00;1;5;Meter;C7; 1; 12.34;kWh;     0;kW;     0;     0;"
+                "  0.00;  0.00;  0.00; 0;False"));
     EXPECT_EQ(logg->Points()[0].meterType, TLoggType::Record67);
 }
 

@@ -63,10 +63,7 @@ protected:
         runState().pagePath = pageDir + F("/PAGE1.DFF");
         QCoreApplication::instance()->setProperty("panoTitle", F("Pano Viewer"));
     }
-    ~CommandTest() override
-    {
-        QCoreApplication::instance()->setProperty("panoTitle", QVariant());
-    }
+    ~CommandTest() override { QCoreApplication::instance()->setProperty("panoTitle", QVariant()); }
 
     // A page with a command button of these properties and the given bus components.
     TPKCommand *load(const QByteArray &properties, int busCount = 1)
@@ -160,8 +157,7 @@ TEST_F(CommandTest, OpenOfAProgramWithArgumentsStartsItUnchangedWithoutHistory)
 
 TEST_F(CommandTest, TwoBusComponentsGiveNoBusSettings)
 {
-    TPKCommand *command =
-        load("    Command = 'PAGE2.DFF'\n    InitForm = True\n", 2);
+    TPKCommand *command = load("    Command = 'PAGE2.DFF'\n    InitForm = True\n", 2);
     command->Click();
     EXPECT_EQ(launcher.started, QStringList{viewer() + u' ' + pageDir + F("/PAGE2.DFF")});
 }

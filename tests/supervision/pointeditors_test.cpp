@@ -110,10 +110,14 @@ TEST_F(EditorTest, MaxAndMinAreCheckedAgainstTheRangeOfTheScaledValue)
         const char *field, *text;
         bool passes;
     };
-    const Case unsignedCases[] = {{"Max", "137.5", true}, {"Max", "137.6", false},
-                                  {"Min", "10", true},    {"Min", "9.9", false}};
-    const Case signedCases[] = {{"Max", "16383.5", true}, {"Max", "16384", false},
-                                {"Min", "-16384", true},  {"Min", "-16384.5", false}};
+    const Case unsignedCases[] = {{"Max", "137.5", true},
+                                  {"Max", "137.6", false},
+                                  {"Min", "10", true},
+                                  {"Min", "9.9", false}};
+    const Case signedCases[] = {{"Max", "16383.5", true},
+                                {"Max", "16384", false},
+                                {"Min", "-16384", true},
+                                {"Min", "-16384.5", false}};
     TLarmForm editor;
     editor.openTable(larm(), false);
     for (const auto &[cases, record] :
@@ -139,14 +143,22 @@ TEST_F(EditorTest, EveryFieldCheckRefusesWithItsMessageAndKeepsTheValue)
         const char *field, *text, *message; // nullptr: accepted
     };
     const Case cases[] = {
-        {"GroupAddress", "64", "Wrong Value"},     {"GroupAddress", "63", nullptr},
-        {"StationAddress", "0", "Wrong Value"},    {"StationAddress", "1", nullptr},
-        {"ParameterNumber", "65536", "Wrong Value"}, {"ParameterNumber", "x", "Wrong Value"},
-        {"ParameterMask", "00f0", "Wrong MaskValue"}, {"ParameterMask", "0FF0", nullptr},
-        {"ParameterMask", "0F0F", "Wrong MaskValue"}, {"Scale", "0", "Wrong Value"},
-        {"Scale", "65535", nullptr},               {"Offset", "32001", "Wrong Value"},
-        {"Offset", "-32000", nullptr},             {"DeadBand", "-1", "Wrong Value"},
-        {"TimeDelay", "65536", "Wrong Value"},     {"TimeDelay", "30", nullptr},
+        {"GroupAddress", "64", "Wrong Value"},
+        {"GroupAddress", "63", nullptr},
+        {"StationAddress", "0", "Wrong Value"},
+        {"StationAddress", "1", nullptr},
+        {"ParameterNumber", "65536", "Wrong Value"},
+        {"ParameterNumber", "x", "Wrong Value"},
+        {"ParameterMask", "00f0", "Wrong MaskValue"},
+        {"ParameterMask", "0FF0", nullptr},
+        {"ParameterMask", "0F0F", "Wrong MaskValue"},
+        {"Scale", "0", "Wrong Value"},
+        {"Scale", "65535", nullptr},
+        {"Offset", "32001", "Wrong Value"},
+        {"Offset", "-32000", nullptr},
+        {"DeadBand", "-1", "Wrong Value"},
+        {"TimeDelay", "65536", "Wrong Value"},
+        {"TimeDelay", "30", nullptr},
     };
     TLarmForm editor;
     editor.openTable(larm(), false);
@@ -239,7 +251,8 @@ TEST_F(EditorTest, TheLogEditorHidesTheParameterOfAHeatMeter)
 {
     const QString logg = page.path(F("LOGG.DB"));
     addRecord(logg, TableKind::LogPoints, {{F("ParameterMask"), F("0001")}});
-    addRecord(logg, TableKind::LogPoints, {{F("ParameterNumber"), 2}, {F("ParameterMask"), F("FFFF")}});
+    addRecord(logg, TableKind::LogPoints,
+              {{F("ParameterNumber"), 2}, {F("ParameterMask"), F("FFFF")}});
     TLoggForm editor;
     editor.openTable(logg, true);
     EXPECT_EQ(editor.recordLine(), F("Loggpoint = 1 / 2"));
@@ -293,7 +306,9 @@ TEST_F(EditorTest, TheScheduleEvaluationSetsTheTimerStatus)
 {
     const QString timer = page.path(F("TIMER.DB"));
     addRecord(timer, TableKind::TimerPoints,
-              {{F("GroupAddress"), 1}, {F("StationAddress"), 2}, {F("ParameterNumber"), 100},
+              {{F("GroupAddress"), 1},
+               {F("StationAddress"), 2},
+               {F("ParameterNumber"), 100},
                {F("TimerMode"), F("On")}});
     TKivoTimeChannel channel;
     channel.SetKivoBus(&page.bus);

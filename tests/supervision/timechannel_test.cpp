@@ -163,9 +163,8 @@ TEST_F(ScheduleTest, ASpecialDateOfTheIniFileUsesItsDayType)
 TEST_F(ScheduleTest, ModesOnAndOffForceTheBit)
 {
     addPoint(point({{F("TimerMode"), F("On")}}));
-    addPoint(point({{F("ParameterNumber"), 101},
-                    {F("TimerMode"), F("Off")},
-                    {F("ActiveD2T1"), true}}));
+    addPoint(
+        point({{F("ParameterNumber"), 101}, {F("TimerMode"), F("Off")}, {F("ActiveD2T1"), true}}));
     page.driver.setRamValue(1, 2, 101, 1);
     const auto channel = source();
     at(5, 9, 0);

@@ -161,8 +161,7 @@ TEST_F(PktableTest, ATableLogExportsItsHistoryInTimeOrder)
     silent.silent = true;
     store.WriteDBLogg(QStringLiteral("HEATING.db"), QStringLiteral("2026-12-31 10:00:10"),
                       {supply, silent}, {});
-    store.WriteDBLogg(QStringLiteral("HEATING.db"), QStringLiteral("2026-12-31 10:00:00"),
-                      supply);
+    store.WriteDBLogg(QStringLiteral("HEATING.db"), QStringLiteral("2026-12-31 10:00:00"), supply);
 
     const ToolRun run = pktable({QStringLiteral("export"), path(QStringLiteral("HEATING.db"))});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
