@@ -406,7 +406,9 @@ void TKivoLogg::logHeatmeter(TKivoSystemType &system, qint32 handle, TLoggType &
     QByteArray record;
     const int recordKind = readMeter(system, handle, point, kind, record);
     m_heat = heatValues(DecodeHeatRecord(recordKind, record), QLocale().decimalPoint());
-    const bool silent = m_textError != 0;
+    // Zeros that were never read are not the meter's values: a record of the wrong length
+    // counts as not read, whatever the error word said.
+    const bool silent = m_textError != 0 || recordKind == 2;
 
     QString line;
     if (m_logFileType == TKvLoggFileType::Text) {

@@ -264,6 +264,16 @@ void PointEditor::Post()
 
 #undef PANO_TABLE_STEP
 
+void PointEditor::done(int result)
+{
+    if (!m_readOnly && m_table.isOpen() && m_table.isModified()) {
+        Post();
+        if (m_table.state() != LocalTable::State::Browse)
+            return;
+    }
+    QDialog::done(result);
+}
+
 bool PointEditor::locateKey(const QVariantList &key)
 {
     const QStringList fields = {QStringLiteral("GroupAddress"), QStringLiteral("StationAddress"),

@@ -55,6 +55,10 @@ public:
     // Moves to the record whose key fields equal key; false (first record) when none does.
     bool locateKey(const QVariantList &key);
 
+    // A changed record is posted when the editor closes, as moving to another record posts it;
+    // one the table refuses keeps the editor open.
+    void done(int result) override;
+
 protected:
     using Check = std::function<bool(const QString &text)>;
 

@@ -343,3 +343,30 @@ TEST(MaskDialogTest, TheBoxesShowTheMaskAndClicksMakeTheResult)
     EXPECT_EQ(dialog.shownText(), F("0000"));
     EXPECT_FALSE(dialog.changed());
 }
+
+TEST_F(EditorTest, ClosingTheEditorPostsAChangedRecordUnlessTheTableRefusesIt)
+{
+    addRecord(larm(), TableKind::AlarmPoints, alarmPoint(100, "FFFF"));
+    addRecord(larm(), TableKind::AlarmPoints, alarmPoint(101, "FFFF"));
+    {
+        TLarmForm editor;
+        editor.openTable(larm(), false);
+        editor.typeInto(F("AlarmText"), F("Kept"));
+        editor.done(QDialog::Accepted);
+        EXPECT_EQ(editor.result(), QDialog::Accepted);
+    }
+    {
+        LocalTable t;
+        t.open(larm(), true);
+        EXPECT_EQ(t.asText(F("AlarmText")), F("Kept"));
+    }
+    TLarmForm editor;
+    editor.openTable(larm(), false);
+    editor.setResult(-1);
+    // The key of the second point: refused, and the editor stays open.
+    editor.typeInto(F("ParameterNumber"), F("101"));
+    editor.done(QDialog::Accepted);
+    EXPECT_EQ(editor.result(), -1);
+    ASSERT_EQ(page.messages.shown.size(), 1);
+    EXPECT_TRUE(page.messages.shown[0].text.startsWith(F("Key violation")));
+}
