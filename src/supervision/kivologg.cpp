@@ -275,7 +275,9 @@ void TKivoLogg::logParameter(TKivoSystemType &system, qint32 handle, const TLogg
     record.parameterMask = point.parameterMask;
     record.text = point.text;
     record.customerNumber = point.customerNumber;
-    record.parameterValue = value;
+    // 0.1 x 433 is 43.300000000000004 in binary; twelve digits are more than a 16-bit value
+    // has, and the log reads as the module meant it.
+    record.parameterValue = QString::number(value, 'g', 12).toDouble();
     record.unit = point.unit;
     record.silent = silent;
     write(line, record);

@@ -224,6 +224,16 @@ TEST_F(LogTest, BySecondLogsAllPointsTogetherEveryCycleTheFirstFromUnansweredRea
     EXPECT_EQ(records[5].date, F("2026-01-05 08:00:30"));
 }
 
+TEST_F(LogTest, ATableLogHoldsTheScaledValueWithoutBinaryNoise)
+{
+    page.driver.setRamValue(1, 2, 100, 433);
+    addPoint(point(100, F("FFFF"), {{F("Scale"), 0.1}}));
+    const auto logg = source(TKvLoggTimeType::EachMinute, TKvLoggFileType::Paradox5);
+    page.cycle(2);
+    ASSERT_EQ(tableLog().size(), 1);
+    EXPECT_EQ(tableLog()[0].value, 43.3);
+}
+
 TEST_F(LogTest, ParameterValuesFollowMaskSignScaleAndOffset)
 {
     page.driver.setRamValue(1, 2, 100, 0x0013);
