@@ -249,6 +249,10 @@ void PointEditor::Delete()
 {
     if (m_readOnly || m_table.isEmpty())
         return;
+    // One click on the navigator must not take a point out of supervision unnoticed.
+    if (showMessage(MsgKind::Confirmation, QStringLiteral("Delete record?"), MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
+        return;
     PANO_TABLE_STEP(m_table.deleteRecord())
 }
 

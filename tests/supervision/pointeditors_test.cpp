@@ -229,6 +229,24 @@ TEST_F(EditorTest, AReadOnlyEditorChangesNothing)
     EXPECT_TRUE(editor.edit(F("AlarmText"))->isReadOnly());
 }
 
+TEST_F(EditorTest, DeleteAsksFirstAndNoKeepsTheRecord)
+{
+    addRecord(larm(), TableKind::AlarmPoints, alarmPoint(100, "FFFF"));
+    addRecord(larm(), TableKind::AlarmPoints, alarmPoint(101, "FFFF"));
+    page.messages.answers.enqueue(MsgAnswer::No);
+    page.messages.answers.enqueue(MsgAnswer::Yes);
+    TLarmForm editor;
+    editor.openTable(larm(), false);
+
+    editor.Delete();
+    EXPECT_EQ(editor.recordLine(), F("Alarmpoint = 1 / 2"));
+    editor.Delete();
+    EXPECT_EQ(editor.recordLine(), F("Alarmpoint = 1 / 1"));
+    ASSERT_EQ(page.messages.shown.size(), 2);
+    EXPECT_EQ(page.messages.shown[0].text, F("Delete record?"));
+    EXPECT_EQ(page.messages.shown[0].buttons, MsgButtons::YesNo);
+}
+
 TEST_F(EditorTest, TheAlarmEvaluationShowsTheStatusOfTheCurrentRecord)
 {
     page.driver.setRamValue(1, 2, 100, 950);
