@@ -68,6 +68,10 @@ public:
     // Restores the bus's own character format.
     virtual void setBusCommFormat(qint32 handle) = 0;
 
+    // The bus system begins a poll step on a port of this driver. A driver that gave up a
+    // failed connection may try it again from here on.
+    virtual void beginPollStep() {}
+
     // Why the last transfer gave no valid answer, as far as the driver can tell; None when it
     // cannot (the bus system then takes a failure as a silent module).
     virtual BusCause lastCause() const { return BusCause::None; }

@@ -840,6 +840,8 @@ void TKivoSystemType::Handle()
     const qint32 handle = port.BusH;
     const auto index = std::size_t(std::max(CurIndex, 0));
     const quint64 generation = m_cursorGeneration;
+    // A network client that gave up its connection in an earlier step may try it again now.
+    route(handle).beginPollStep();
 
     // A port busy with a modem dialogue is passed over: no list is worked on.
     constexpr qint32 NoList = -1;

@@ -291,25 +291,41 @@ qint64 TAsyncSocket::bytesWaiting()
 
 QByteArray TAsyncSocket::readAvailable()
 {
-    const qint64 waiting = bytesWaiting();
-    if (waiting <= 0 || waiting >= ReadBufferSize)
+    if (m_socket < 0)
         return {};
-    QByteArray buffer(waiting, '\0');
-    const qint64 received = check(::recv(m_socket, buffer.data(), static_cast<size_t>(waiting), 0));
-    if (received <= 0)
-        return {};
-    buffer.truncate(received);
-    return buffer;
+    // Received straight away rather than asked about first: one call when something is
+    // there, one when nothing is.
+    char buffer[ReadBufferSize];
+    const ssize_t received = receiveWaiting(buffer, sizeof buffer);
+    return received > 0 ? QByteArray(buffer, received) : QByteArray();
 }
 
 void TAsyncSocket::discardWaiting()
 {
     char buffer[ReadBufferSize];
-    for (qint64 waiting = bytesWaiting(); waiting > 0 && m_socket >= 0; waiting = bytesWaiting()) {
-        const size_t chunk = static_cast<size_t>(std::min<qint64>(waiting, ReadBufferSize));
-        if (check(::recv(m_socket, buffer, chunk, 0)) <= 0)
-            return;
+    while (receiveWaiting(buffer, sizeof buffer) == qint64(sizeof buffer)) {
     }
+}
+
+qint64 TAsyncSocket::receiveWaiting(char *buffer, qint64 size)
+{
+    if (m_socket < 0)
+        return 0;
+    const ssize_t received = ::recv(m_socket, buffer, static_cast<size_t>(size), 0);
+    if (received > 0)
+        return received;
+    if (received == 0) {
+        // The peer has closed its side.
+        close();
+        return 0;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return 0;
+    // A socket still connecting has nothing to read yet; its failure shows once it ends.
+    if (errno == ENOTCONN && m_connecting)
+        return 0;
+    check(received);
+    return 0;
 }
 
 void TAsyncSocket::processEvents()

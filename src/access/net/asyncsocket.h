@@ -43,7 +43,7 @@ class TAsyncSocket
 public:
     // The address after a failed lookup (all bits set).
     static constexpr quint32 NoAddress = 0xFFFFFFFF;
-    // Read available hands over at most this much less one byte at a time.
+    // Read available hands over at most this much at a time.
     static constexpr qsizetype ReadBufferSize = 2048;
 
     TAsyncSocket();
@@ -68,9 +68,10 @@ public:
     void close();
     // One send call with all bytes; the number sent or -1.
     qint64 send(QByteArrayView data);
-    // The bytes waiting, when there are some and fewer than ReadBufferSize; else nothing.
+    // The bytes waiting, at most ReadBufferSize of them; nothing when none are waiting. A
+    // peer that has closed its side is noticed here: the socket closes.
     QByteArray readAvailable();
-    // Throws away everything waiting.
+    // Throws away everything waiting, noticing a close as readAvailable does.
     void discardWaiting();
     // Number of bytes waiting to be read.
     qint64 bytesWaiting();
@@ -100,6 +101,9 @@ protected:
 
 private:
     void closeDescriptor();
+    // One non-blocking receive into buffer: the number of bytes received, 0 when nothing was
+    // waiting or the socket closed or failed.
+    qint64 receiveWaiting(char *buffer, qint64 size);
 
     sockaddr_in m_peer{};
     int m_socket = -1;

@@ -17,11 +17,6 @@ const QByteArray greetingText = QByteArrayLiteral("KIVO");
 // Shared by every client of the program, so that network handles of different ports differ.
 int handleCounterValue = FirstHandleCounter;
 
-QByteArray gatewayHandle(qint32 networkHandle)
-{
-    return NetFrames::number(networkHandle & 0xFF);
-}
-
 QByteArray hexDump(const QByteArray &bytes)
 {
     return bytes.toHex(' ');
@@ -60,7 +55,9 @@ qint32 TClient::openPort(const QByteArray &portName, qint32 baud)
     if (!answer.sent)
         return -1;
     if (!answer.valid) {
-        showMessage(MsgKind::Warning, QStringLiteral("BusH not valid from InitKivoBus"));
+        // A re-opening that got no answer fails as silently as the lost connection before it.
+        if (!m_reopening || answer.answered)
+            showMessage(MsgKind::Warning, QStringLiteral("BusH not valid from InitKivoBus"));
         return -1;
     }
     // A valid answer carries a handle from 0 to 99.
@@ -69,8 +66,10 @@ qint32 TClient::openPort(const QByteArray &portName, qint32 baud)
         static_cast<qint32>(NetFrames::answerNumber(answer.frame, Command::OpenBus).value_or(0));
     handleCounterValue =
         handleCounterValue == LastHandleCounter ? FirstHandleCounter : handleCounterValue + 1;
-    if (m_busH < 0)
+    if (m_busH < 0) {
         m_busH = handle;
+        m_busGatewayHandle = handle & 0xFF;
+    }
     m_portName = name;
     m_baud = baud;
     qCDebug(lcNet) << "bus" << name << "opened as" << handle;
@@ -79,18 +78,18 @@ qint32 TClient::openPort(const QByteArray &portName, qint32 baud)
 
 void TClient::closePort(qint32 handle)
 {
-    transact(Command::CloseBus, {gatewayHandle(handle)});
+    transact(Command::CloseBus, handle, {});
 }
 
 void TClient::setTimeOut(qint32 handle, qint32 milliseconds)
 {
     m_timeOut = milliseconds;
-    transact(Command::SetTimeOut, {gatewayHandle(handle), NetFrames::number(milliseconds)});
+    transact(Command::SetTimeOut, handle, {NetFrames::number(milliseconds)});
 }
 
 qint32 TClient::getTimeOut(qint32 handle)
 {
-    const Answer answer = transact(Command::GetTimeOut, {gatewayHandle(handle)});
+    const Answer answer = transact(Command::GetTimeOut, handle, {});
     const std::optional<qint64> timeOut =
         NetFrames::answerNumber(answer.frame, Command::GetTimeOut);
     return timeOut ? static_cast<qint32>(*timeOut) : DefaultTimeOut;
@@ -99,20 +98,20 @@ qint32 TClient::getTimeOut(qint32 handle)
 void TClient::setRepeats(qint32 handle, qint32 repeats)
 {
     m_repeats = repeats;
-    transact(Command::SetRepeats, {gatewayHandle(handle), NetFrames::number(repeats)});
+    transact(Command::SetRepeats, handle, {NetFrames::number(repeats)});
 }
 
 void TClient::setCommFormat(qint32 handle, qint32 baud, qint32 bits, qint32 parity, qint32 stopCode,
                             qint32 flowCode)
 {
-    transact(Command::SetCommFormat,
-             {gatewayHandle(handle), NetFrames::number(baud), NetFrames::number(bits),
-              NetFrames::number(parity), NetFrames::number(stopCode), NetFrames::number(flowCode)});
+    transact(Command::SetCommFormat, handle,
+             {NetFrames::number(baud), NetFrames::number(bits), NetFrames::number(parity),
+              NetFrames::number(stopCode), NetFrames::number(flowCode)});
 }
 
 void TClient::setBusCommFormat(qint32 handle)
 {
-    transact(Command::SetBusCommFormat, {gatewayHandle(handle)});
+    transact(Command::SetBusCommFormat, handle, {});
 }
 
 void TClient::textExchange(qint32 handle, quint16 group, quint16 station,
@@ -120,8 +119,8 @@ void TClient::textExchange(qint32 handle, quint16 group, quint16 station,
                            quint16 &error, quint16 &status2)
 {
     const Answer answer =
-        transact(Command::TextExchange,
-                 {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station),
+        transact(Command::TextExchange, handle,
+                 {NetFrames::number(group), NetFrames::number(station),
                   NetFrames::number(sendText.size()), sendText, NetFrames::optionFlag(option)});
     received = answer.frame.field(2).left(TextBufferSize);
     error = answerError(answer, 3);
@@ -132,8 +131,8 @@ void TClient::ramRead(qint32 handle, quint16 group, quint16 station, quint16 par
                       quint16 &error)
 {
     const Answer answer =
-        transact(Command::RamRead, {gatewayHandle(handle), NetFrames::number(group),
-                                    NetFrames::number(station), NetFrames::number(param)});
+        transact(Command::RamRead, handle,
+                 {NetFrames::number(group), NetFrames::number(station), NetFrames::number(param)});
     value = answer.valid ? static_cast<quint16>(
                                NetFrames::answerNumber(answer.frame, Command::RamRead).value_or(0))
                          : 0;
@@ -144,8 +143,8 @@ void TClient::eepromRead(qint32 handle, quint16 group, quint16 station, quint16 
                          quint16 &value, quint16 &error)
 {
     const Answer answer =
-        transact(Command::EEPromRead, {gatewayHandle(handle), NetFrames::number(group),
-                                       NetFrames::number(station), NetFrames::number(param)});
+        transact(Command::EEPromRead, handle,
+                 {NetFrames::number(group), NetFrames::number(station), NetFrames::number(param)});
     value = answer.valid
                 ? static_cast<quint16>(
                       NetFrames::answerNumber(answer.frame, Command::EEPromRead).value_or(0))
@@ -156,20 +155,18 @@ void TClient::eepromRead(qint32 handle, quint16 group, quint16 station, quint16 
 void TClient::ramWrite(qint32 handle, quint16 group, quint16 station, quint16 param, quint16 value,
                        quint16 &error)
 {
-    const Answer answer =
-        transact(Command::RamWrite,
-                 {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station),
-                  NetFrames::number(param), NetFrames::number(value)});
+    const Answer answer = transact(Command::RamWrite, handle,
+                                   {NetFrames::number(group), NetFrames::number(station),
+                                    NetFrames::number(param), NetFrames::number(value)});
     error = answerError(answer, 1);
 }
 
 void TClient::memoryWrite(qint32 handle, quint16 group, quint16 station, quint16 param,
                           quint16 value, quint16 &error)
 {
-    const Answer answer =
-        transact(Command::MemoryWrite,
-                 {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station),
-                  NetFrames::number(param), NetFrames::number(value)});
+    const Answer answer = transact(Command::MemoryWrite, handle,
+                                   {NetFrames::number(group), NetFrames::number(station),
+                                    NetFrames::number(param), NetFrames::number(value)});
     error = answerError(answer, 1);
 }
 
@@ -177,8 +174,8 @@ void TClient::memTextExchange(qint32 handle, quint16 group, quint16 station, qui
                               QByteArray &text1, QByteArray &text2, quint16 &error)
 {
     const Answer answer =
-        transact(Command::MemTextExchange, {gatewayHandle(handle), NetFrames::number(group),
-                                            NetFrames::number(station), NetFrames::number(param)});
+        transact(Command::MemTextExchange, handle,
+                 {NetFrames::number(group), NetFrames::number(station), NetFrames::number(param)});
     // The caller's buffers hold TextBufferSize bytes with the closing NUL.
     text1 = answer.frame.field(1).left(TextBufferSize - 1);
     text2 = answer.frame.field(2).left(TextBufferSize - 1);
@@ -189,8 +186,7 @@ void TClient::enquiry(qint32 handle, quint16 group, quint16 station, QByteArray 
                       quint16 &error)
 {
     const Answer answer =
-        transact(Command::Enquiry,
-                 {gatewayHandle(handle), NetFrames::number(group), NetFrames::number(station)});
+        transact(Command::Enquiry, handle, {NetFrames::number(group), NetFrames::number(station)});
     answerText = answer.frame.field(1).left(EnquiryBufferSize - 1);
     error = answerError(answer, 2);
 }
@@ -199,6 +195,18 @@ qint32 TClient::getChar(qint32, qint32 &status)
 {
     status = 0;
     return 0;
+}
+
+QByteArray TClient::gatewayHandleOf(qint32 handle) const
+{
+    // The bus system keeps the handle of the first opening; after a re-opening the gateway may
+    // know the same bus under another handle.
+    return NetFrames::number(handle == m_busH ? m_busGatewayHandle : handle & 0xFF);
+}
+
+void TClient::beginPollStep()
+{
+    m_givenUp = false;
 }
 
 quint16 TClient::answerError(const Answer &answer, int field)
@@ -218,15 +226,32 @@ TClient::Answer TClient::transact(Command command, const QList<QByteArray> &fiel
         m_lastCause = BusCause::NoConnection;
         return answer;
     }
+    sendRequest(command, fields, answer);
+    return answer;
+}
+
+TClient::Answer TClient::transact(Command command, qint32 handle, QList<QByteArray> fields)
+{
+    Answer answer;
+    if (!ensureConnection()) {
+        m_lastCause = BusCause::NoConnection;
+        return answer;
+    }
+    // Only now: making sure of the connection may have given the bus another gateway handle.
+    fields.prepend(gatewayHandleOf(handle));
+    sendRequest(command, fields, answer);
+    return answer;
+}
+
+void TClient::sendRequest(Command command, const QList<QByteArray> &fields, Answer &answer)
+{
     ++m_sequence;
     const QByteArray request = NetFrames::encodeRequest(command, m_sequence, fields);
-    m_socket.discardWaiting();
     m_pending.clear();
     qCDebug(lcNetFrames).noquote() << "->" << hexDump(request);
     m_socket.send(request);
     answer.sent = true;
     readAnswer(command, answer);
-    return answer;
 }
 
 void TClient::readAnswer(Command command, Answer &answer)
@@ -244,8 +269,11 @@ void TClient::readAnswer(Command command, Answer &answer)
                 m_lastCause = m_socket.handle() < 0 ? BusCause::NoConnection
                               : lateAnswers         ? BusCause::LateAnswer
                                                     : BusCause::TimeOut;
+                answer.answered = lateAnswers;
                 if (parser.frame().sequence() == m_sequence)
                     answer.frame = parser.frame();
+                if (m_socket.handle() >= 0)
+                    giveUp();
                 return;
             }
         }
@@ -263,6 +291,7 @@ void TClient::readAnswer(Command command, Answer &answer)
         if (check == NetFrames::AnswerCheck::Failed)
             qCDebug(lcNet) << "invalid answer to command" << static_cast<int>(command);
         answer.valid = check == NetFrames::AnswerCheck::Valid;
+        answer.answered = true;
         answer.frame = parser.frame();
         m_lastCause = answer.valid ? BusCause::None : BusCause::BadAnswer;
         return;
@@ -272,37 +301,43 @@ void TClient::readAnswer(Command command, Answer &answer)
 QByteArray TClient::waitForData(qint64 waitStart)
 {
     const qint64 limit = std::max<qint64>(0, qint64(m_netTimeOut) + m_extraWaitMs);
-    bool readable = false;
     for (;;) {
+        // Read first and wait only when nothing came: an answer that is already there costs
+        // one call.
         const QByteArray data = m_socket.readAvailable();
         if (!data.isEmpty()) {
             qCDebug(lcNetFrames).noquote() << "<-" << hexDump(data);
             return data;
         }
-        m_socket.processEvents();
         if (m_socket.handle() < 0)
             return {};
-        // Readable yet nothing taken: more is waiting than one read hands over. Do not spin.
-        if (readable)
-            Clock::instance().sleep(1);
         const qint64 elapsed = Clock::instance().tickCount() - waitStart;
         if (elapsed < 0 || elapsed >= limit)
             return {};
-        readable =
-            m_socket.waitReadable(static_cast<int>(std::min<qint64>(limit - elapsed, INT_MAX)));
-        if (!readable)
+        if (!m_socket.waitReadable(static_cast<int>(std::min<qint64>(limit - elapsed, INT_MAX))))
             return {};
     }
 }
 
+void TClient::giveUp()
+{
+    // A gateway that let one request wait out the whole time will most likely let the next
+    // wait as long; with many standing requests the waits would add up to minutes.
+    qCInfo(lcNet) << "no answer from the gateway: the connection is given up until the next"
+                  << "poll step";
+    m_socket.close();
+    m_givenUp = true;
+}
+
 bool TClient::ensureConnection()
 {
+    if (m_givenUp)
+        return false;
     if (m_socket.state() == TClientSocket::Connected ||
         m_socket.state() == TClientSocket::Reopening) {
-        // Whatever is still waiting belongs to nobody; once it is gone a close by the
-        // gateway shows.
+        // Whatever is still waiting belongs to nobody; taking it also shows a close by the
+        // gateway.
         m_socket.discardWaiting();
-        m_socket.processEvents();
         if (m_socket.handle() < 0)
             m_socket.setState(TClientSocket::ConnectionLost);
     }
@@ -325,6 +360,10 @@ bool TClient::ensureConnection()
         if (m_reopening)
             return false;
         if (!connectAndGreet()) {
+            // A gateway that took the connection and never greeted has kept the caller for
+            // the whole waiting time already.
+            if (m_socket.handle() >= 0)
+                m_givenUp = true;
             m_socket.close();
             m_socket.setState(TClientSocket::ConnectionLost);
             return false;
@@ -361,12 +400,12 @@ bool TClient::reopen()
     m_reopening = true;
     const qint32 handle = openPort(m_portName, m_baud);
     if (handle >= 0) {
-        if ((handle & 0xFF) == (m_busH & 0xFF)) {
-            setRepeats(handle, m_repeats);
-            setTimeOut(handle, m_timeOut);
-        } else {
-            closePort(handle);
-        }
+        // The gateway may give the bus another handle on the new connection; from now on the
+        // bus system's handle stands for that one. The opening may be new to the gateway as
+        // well, so it gets the settings again.
+        m_busGatewayHandle = handle & 0xFF;
+        setRepeats(m_busH, m_repeats);
+        setTimeOut(m_busH, m_timeOut);
     }
     m_reopening = false;
     if (handle < 0 || m_socket.handle() < 0) {

@@ -53,6 +53,10 @@ public:
     // that the module did not.
     BusCause lastCause() const override { return m_lastCause; }
 
+    // After a wait for an answer ran out, operations fail at once without trying the
+    // connection again; the bus system's next poll step lifts that.
+    void beginPollStep() override;
+
     // The gateway has no version and no serial port of its own to report on or to talk to
     // character by character: these answer 0.
     qint32 version() override { return 0; }
@@ -84,11 +88,16 @@ private:
         // The request went out; false when there was no connection.
         bool sent = false;
         bool valid = false;
+        // Some answer came, if not a valid one: not a time-out.
+        bool answered = false;
         // The answer frame as far as it was parsed.
         NetFrames::Frame frame;
     };
 
     Answer transact(NetFrames::Command command, const QList<QByteArray> &fields);
+    // A request on the bus of handle: fields follow the gateway's handle.
+    Answer transact(NetFrames::Command command, qint32 handle, QList<QByteArray> fields);
+    void sendRequest(NetFrames::Command command, const QList<QByteArray> &fields, Answer &answer);
     // The error word of an answer from its error flag field; 1 for an answer that is not valid.
     quint16 answerError(const Answer &answer, int field);
     void readAnswer(NetFrames::Command command, Answer &answer);
@@ -96,10 +105,17 @@ private:
     // the time ran out or the connection is gone.
     QByteArray waitForData(qint64 waitStart);
     bool ensureConnection();
+    // Closes a connection on which the waiting time ran out; operations fail at once until
+    // the next poll step.
+    void giveUp();
+    // The gateway's handle of a network handle.
+    QByteArray gatewayHandleOf(qint32 handle) const;
     bool connectAndGreet();
     bool reopen();
 
     qint32 m_busH = -1;
+    // The gateway's handle for the bus of BusH on the present connection.
+    qint32 m_busGatewayHandle = -1;
     QByteArray m_portName;
     qint32 m_baud = BusDefaults::BitRate;
     qint32 m_timeOut = BusDefaults::TimeOutMs;
@@ -111,6 +127,8 @@ private:
     // Received bytes not parsed yet: what followed the last answer in the same read.
     QByteArray m_pending;
     bool m_reopening = false;
+    // The connection was given up after a time-out.
+    bool m_givenUp = false;
     BusCause m_lastCause = BusCause::None;
 };
 

@@ -168,7 +168,7 @@ TEST(ClientSocket, RefusedConnectionMarksTheConnectionLost)
     EXPECT_EQ(socket.state(), TClientSocket::ConnectionLost);
 }
 
-TEST(ClientSocket, ReadAvailableTakesOnlyLessThanItsBuffer)
+TEST(ClientSocket, ReadAvailableTakesWhatIsWaitingInPiecesOfItsBuffer)
 {
     Listener listener;
     TClientSocket socket;
@@ -177,8 +177,12 @@ TEST(ClientSocket, ReadAvailableTakesOnlyLessThanItsBuffer)
 
     listener.send(QByteArray(3000, 'x'));
     ASSERT_TRUE(waitForBytes(socket, 3000));
+    EXPECT_EQ(socket.readAvailable(), QByteArray(TAsyncSocket::ReadBufferSize, 'x'));
+    EXPECT_EQ(socket.readAvailable(), QByteArray(3000 - TAsyncSocket::ReadBufferSize, 'x'));
     EXPECT_TRUE(socket.readAvailable().isEmpty());
-    EXPECT_EQ(socket.bytesWaiting(), 3000);
+
+    listener.send(QByteArray(5000, 'y'));
+    ASSERT_TRUE(waitForBytes(socket, 5000));
     socket.discardWaiting();
     EXPECT_EQ(socket.bytesWaiting(), 0);
 
@@ -186,6 +190,26 @@ TEST(ClientSocket, ReadAvailableTakesOnlyLessThanItsBuffer)
     ASSERT_TRUE(waitForBytes(socket, 4));
     EXPECT_EQ(socket.readAvailable(), "KIVO");
     EXPECT_GE(socket.handle(), 0);
+    EXPECT_EQ(socket.state(), TClientSocket::NeverConnected);
+}
+
+TEST(ClientSocket, ReadingNoticesAPeerClose)
+{
+    Listener listener;
+    TClientSocket socket;
+    socket.setState(TClientSocket::Connected);
+    connectTo(socket, listener.port());
+    listener.accept();
+    listener.send("KIVO");
+    ASSERT_TRUE(waitForBytes(socket, 4));
+    listener.closePeer();
+
+    EXPECT_EQ(socket.readAvailable(), "KIVO");
+    EXPECT_EQ(socket.state(), TClientSocket::Connected);
+    socket.waitReadable(5000);
+    EXPECT_TRUE(socket.readAvailable().isEmpty());
+    EXPECT_EQ(socket.handle(), -1);
+    EXPECT_EQ(socket.state(), TClientSocket::ConnectionLost);
 }
 
 TEST(AsyncSocket, DefaultHandlersShowTheirMessages)

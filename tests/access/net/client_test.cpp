@@ -310,28 +310,42 @@ TEST_F(ClientTest, ALostConnectionIsMadeAgainWithTheSameHandle)
     EXPECT_EQ(requests[5].fields.mid(2), (QList<QByteArray>{"0", "250"}));
 }
 
-TEST_F(ClientTest, AReopeningWithAnotherHandleClosesIt)
+TEST_F(ClientTest, AReopeningWithAnotherHandleGoesOnWithThatHandle)
 {
     GatewayFaults faults;
-    faults.dropAfter = 2;
+    faults.dropAfter = 4;
     startGateway(faults);
     auto client = newClient();
     const qint32 handle = client->openPort("COM1", 4800);
+    client->setTimeOut(handle, 250);
+    client->setRepeats(handle, 2);
     EXPECT_EQ(ramRead(*client, handle, 1, 1, 1).error, 0);
     ASSERT_TRUE(gateway->waitForClosedConnections(1));
     // Meanwhile another viewer takes the gateway handle that was freed.
     auto other = newClient();
     EXPECT_EQ(other->openPort("COM2", 4800), 256 * 6 + 0);
+    bus.setRam(1, 1, 1, 11);
 
-    ramRead(*client, handle, 1, 1, 1);
+    const Read read = ramRead(*client, handle, 1, 1, 1);
+    EXPECT_EQ(read.value, 11);
+    EXPECT_EQ(read.error, 0);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(client->connectionState(), TClientSocket::Connected);
+    // The bus system goes on with the handle it knows.
     EXPECT_EQ(client->busHandle(), handle);
-    EXPECT_EQ(commandsReceived(), (QList<int>{1, 21, 1, 1, 2, 21}));
+    EXPECT_EQ(commandsReceived(), (QList<int>{1, 3, 5, 21, 1, 1, 5, 3, 21}));
     const QList<NetFrames::Frame> requests = gateway->server().requests();
-    EXPECT_EQ(requests[3].fields.mid(2), (QList<QByteArray>{"COM1", "4800"}));
-    EXPECT_EQ(requests[4].fields.mid(2), (QList<QByteArray>{"1"}));
+    EXPECT_EQ(requests[5].fields.mid(2), (QList<QByteArray>{"COM1", "4800"}));
+    EXPECT_EQ(requests[6].fields.mid(2), (QList<QByteArray>{"1", "2"}));
+    EXPECT_EQ(requests[7].fields.mid(2), (QList<QByteArray>{"1", "250"}));
+    EXPECT_EQ(requests[8].fields.mid(2), (QList<QByteArray>{"1", "1", "1", "1"}));
+    EXPECT_EQ(bus.openPorts(), 2);
+    EXPECT_EQ(bus.repeats("COM1"), 2);
+
+    // Closing the bus closes the opening the gateway made on the new connection.
+    client->closePort(handle);
     EXPECT_EQ(bus.openPorts(), 1);
+    EXPECT_EQ(ramRead(*other, 256 * 6, 1, 1, 1).value, 11);
 }
 
 TEST_F(ClientTest, LateAnswersAreDropped)
@@ -395,6 +409,69 @@ TEST_F(ClientTest, ASilentGatewayFailsAfterTheWaitingTime)
     EXPECT_GE(timer.elapsed(), shortNetTimeOut + shortExtraWait);
     EXPECT_EQ(read.value, 0);
     EXPECT_EQ(read.error, 1);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(ClientTest, ATimeOutGivesUpTheConnectionUntilTheNextPollStep)
+{
+    startGateway();
+    auto client = newClient(100);
+    client->setExtraWait(50);
+    const qint32 handle = client->openPort("COM1", 4800);
+    bus.setRam(1, 2, 3, 5);
+    GatewayFaults mute;
+    mute.mute = true;
+    gateway->server().setFaults(mute);
+
+    EXPECT_EQ(ramRead(*client, handle, 1, 2, 3).error, 1);
+    EXPECT_EQ(client->lastCause(), BusCause::TimeOut);
+    ASSERT_TRUE(gateway->waitForClosedConnections(1));
+    EXPECT_EQ(client->connectionState(), TClientSocket::ConnectionLost);
+
+    // The operations that follow fail at once: nothing is sent, nothing is waited for.
+    const qsizetype sent = gateway->server().requests().size();
+    gateway->server().setFaults({});
+    EXPECT_EQ(ramRead(*client, handle, 1, 2, 3).error, 1);
+    EXPECT_EQ(client->lastCause(), BusCause::NoConnection);
+    quint16 error = 0;
+    client->ramWrite(handle, 1, 2, 3, 6, error);
+    EXPECT_EQ(error, 1);
+    QByteArray answer;
+    client->enquiry(handle, 1, 2, answer, error);
+    EXPECT_EQ(error, 1);
+    EXPECT_EQ(gateway->server().requests().size(), sent);
+    EXPECT_EQ(bus.ram(1, 2, 3), 5);
+
+    // The next poll step connects again, silently, and carries the operation out.
+    client->beginPollStep();
+    const Read read = ramRead(*client, handle, 1, 2, 3);
+    EXPECT_EQ(read.value, 5);
+    EXPECT_EQ(read.error, 0);
+    EXPECT_EQ(client->connectionState(), TClientSocket::Connected);
+    EXPECT_EQ(commandsReceived().mid(sent), (QList<int>{1, 5, 3, 21}));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(ClientTest, AReopeningWithoutAnswerFailsSilently)
+{
+    startGateway();
+    auto client = newClient(100);
+    client->setExtraWait(50);
+    const qint32 handle = client->openPort("COM1", 4800);
+    GatewayFaults mute;
+    mute.mute = true;
+    gateway->server().setFaults(mute);
+    EXPECT_EQ(ramRead(*client, handle, 1, 2, 3).error, 1);
+    ASSERT_TRUE(gateway->waitForClosedConnections(1));
+
+    // The gateway greets the new connection and stays mute: the re-opening waits once.
+    client->beginPollStep();
+    EXPECT_EQ(ramRead(*client, handle, 1, 2, 3).error, 1);
+    EXPECT_EQ(ramRead(*client, handle, 1, 2, 3).error, 1);
+    EXPECT_EQ(client->lastCause(), BusCause::NoConnection);
+    EXPECT_EQ(commandsReceived().count(1), 2);
+    EXPECT_EQ(client->connectionState(), TClientSocket::ConnectionLost);
+    EXPECT_EQ(client->busHandle(), handle);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -505,4 +582,28 @@ TEST(ClientAnswers, ANumberThatDoesNotFitItsFieldMakesTheAnswerInvalid)
     EXPECT_EQ(largest.error, 0);
     // A time-out that is no 32-bit number reads as the default one.
     EXPECT_EQ(client.getTimeOut(handle), 55);
+}
+
+TEST(ClientAnswers, AnAnswerLongerThanTheSocketBufferIsReadWhole)
+{
+    TClient::resetHandleCounter();
+    ScriptedMessages messages;
+    const QByteArray longText(3000, 'a');
+    ScriptedGateway gateway({{"0"}, {longText, "F"}, {"77", "F"}});
+    ASSERT_NE(gateway.port(), 0);
+    TClient client(QStringLiteral("127.0.0.1"), gateway.port(), 100);
+    client.setExtraWait(100);
+    const qint32 handle = client.openPort("COM1", 4800);
+    ASSERT_EQ(handle, 1280);
+
+    QByteArray answer;
+    quint16 error = 1;
+    client.enquiry(handle, 0, 1, answer, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(answer, longText.left(BusDriver::EnquiryBufferSize - 1));
+    EXPECT_EQ(client.lastCause(), BusCause::None);
+    const Read read = ramRead(client, handle, 0, 1, 10);
+    EXPECT_EQ(read.value, 77);
+    EXPECT_EQ(read.error, 0);
+    EXPECT_TRUE(messages.shown.isEmpty());
 }

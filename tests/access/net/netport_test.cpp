@@ -93,3 +93,38 @@ TEST_F(NetPortTest, ANetPortWithoutGatewayIsNotOpened)
     EXPECT_TRUE(system.portList().empty());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Can not connect to Server")});
 }
+
+TEST_F(NetPortTest, AfterATimeOutTheStepFailsAtOnceAndTheNextStepConnectsAgain)
+{
+    const qint32 handle = system.InitKivoBusList(QStringLiteral("COM1"), 4800,
+                                                 QStringLiteral("127.0.0.1"), gateway.port(), 100);
+    ASSERT_GT(handle, 1000);
+    auto *client = dynamic_cast<TClient *>(system.portList().front()->Client.get());
+    ASSERT_NE(client, nullptr);
+    client->setExtraWait(50);
+    quint16 value = 0, error = 0;
+    system.KivoRamReadExList(handle, 0, 1, 10, value, error);
+    system.KivoRamReadExList(handle, 0, 1, 11, value, error);
+    GatewayFaults mute;
+    mute.mute = true;
+    gateway.server().setFaults(mute);
+
+    system.Handle();
+    system.KivoRamReadExList(handle, 0, 1, 10, value, error);
+    EXPECT_NE(error, 0);
+    ASSERT_TRUE(gateway.waitForClosedConnections(1));
+    gateway.server().setFaults({});
+    // Within the same step a write fails at once and sends nothing.
+    const qsizetype sent = gateway.server().requests().size();
+    system.KivoRamWriteExList(handle, 0, 1, 10, 777, error);
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(gateway.server().requests().size(), sent);
+    EXPECT_EQ(gatewayBus.ramValue(0, 1, 10), 1234);
+
+    system.Handle();
+    system.KivoRamReadExList(handle, 0, 1, 11, value, error);
+    EXPECT_EQ(value, 65535);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(gateway.requests(Command::OpenBus).size(), 2);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
