@@ -1,10 +1,11 @@
 #include "gatewayserver.h"
 
 #include "core/logging.h"
+#include "gatewayconnection.h"
 
 #include <QMutexLocker>
-#include <QTcpSocket>
-#include <QTimer>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,11 +42,15 @@ GatewayServer::GatewayServer(BusDriver &driver, GatewayFaults faults, QObject *p
 
 GatewayServer::~GatewayServer()
 {
-    for (auto &[socket, connection] : m_connections) {
-        socket->disconnect(this);
-        m_bus.release(socket);
-        socket->abort();
+    for (const auto &connection : m_connections)
+        connection->stop();
+    // Each waits for its thread, which releases the client's ports as it ends.
+    std::list<std::unique_ptr<GatewayConnection>> connections;
+    {
+        QMutexLocker lock(&m_mutex);
+        connections.swap(m_connections);
     }
+    connections.clear();
 }
 
 bool GatewayServer::listen(const QHostAddress &address, quint16 port)
@@ -79,72 +84,64 @@ int GatewayServer::closedConnections() const
     return m_closedConnections;
 }
 
+GatewayServer::Holdings GatewayServer::holdings() const
+{
+    Holdings holdings;
+    {
+        QMutexLocker lock(&m_mutex);
+        holdings.connections = static_cast<int>(m_connections.size());
+        holdings.recordedRequests = m_requests.size();
+        for (const auto &connection : m_connections)
+            holdings.unsentBytes += connection->unsentBytes();
+    }
+    QMutexLocker lock(&m_busMutex);
+    holdings.openPorts = m_bus.openPortCount();
+    return holdings;
+}
+
+void GatewayServer::collectEndedConnections()
+{
+    std::list<std::unique_ptr<GatewayConnection>> ended;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            const auto current = it++;
+            if ((*current)->finished())
+                ended.splice(ended.end(), m_connections, current);
+        }
+    }
+    // Joined outside the lock: an ending thread may still be counting itself.
+    ended.clear();
+}
+
 void GatewayServer::acceptConnection(int descriptor)
 {
+    collectEndedConnections();
     if (std::ssize(m_connections) >= m_limits.maxClients) {
         qCInfo(lcNet).noquote() << "gateway: refused a connection from" << peerOf(descriptor)
                                 << "(already serving" << m_limits.maxClients << "clients)";
         ::close(descriptor);
         return;
     }
-    auto *socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        qCInfo(lcNet).noquote() << "gateway: refused a connection:" << socket->errorString();
-        ::close(descriptor);
-        delete socket;
-        return;
-    }
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    Connection &connection = m_connections.emplace(socket, Connection()).first->second;
-    connection.peer = socket->peerAddress().toString();
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receive(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { connectionEnded(socket); });
-    if (m_limits.idleTimeout.count() > 0) {
-        connection.idle = new QTimer(socket);
-        connection.idle->setSingleShot(true);
-        connection.idle->setInterval(m_limits.idleTimeout);
-        connect(connection.idle, &QTimer::timeout, this,
-                [this, socket] { closeConnection(socket, "idle"); });
-        connection.idle->start();
-    }
+    // Requests and answers are single small frames; waiting to coalesce them only adds delay.
+    const int one = 1;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto connection = std::make_unique<GatewayConnection>(*this, descriptor, peerOf(descriptor));
+    GatewayConnection &started = *connection;
     QByteArray greeting;
+    int served = 0;
     {
         QMutexLocker lock(&m_mutex);
         greeting = m_faults.greeting;
+        m_connections.push_back(std::move(connection));
+        served = ++m_served;
     }
-    qCInfo(lcNet).noquote() << "gateway: connection from" << connection.peer << "taken,"
-                            << m_connections.size() << "served";
-    socket->write(greeting);
+    qCInfo(lcNet).noquote() << "gateway: connection from" << started.peer() << "taken," << served
+                            << "served";
+    started.start(greeting, m_limits.idleTimeout, m_limits.maxUnsentBytes);
 }
 
-void GatewayServer::receive(QTcpSocket *socket)
-{
-    const QByteArray data = socket->readAll();
-    qCDebug(lcNetFrames).noquote() << "gateway <-" << data.toHex(' ');
-    if (const auto found = m_connections.find(socket);
-        found != m_connections.end() && found->second.idle && !data.isEmpty())
-        found->second.idle->start();
-    QByteArrayView rest(data);
-    while (!rest.isEmpty()) {
-        auto found = m_connections.find(socket);
-        if (found == m_connections.end() || found->second.dropping)
-            return;
-        NetFrames::FrameParser &parser = found->second.parser;
-        rest = rest.sliced(parser.feed(rest));
-        if (!parser.hasFrame())
-            continue;
-        const NetFrames::Frame request = parser.frame();
-        parser.next();
-        answer(socket, request);
-        // A client that sends and never reads would have its answers pile up here.
-        if (socket->bytesToWrite() > m_limits.maxUnsentBytes) {
-            closeConnection(socket, "leaves its answers unread");
-            return;
-        }
-    }
-}
-
-void GatewayServer::answer(QTcpSocket *socket, const NetFrames::Frame &request)
+GatewayServer::Reply GatewayServer::reply(const NetFrames::Frame &request, const void *owner)
 {
     GatewayFaults faults;
     {
@@ -155,68 +152,56 @@ void GatewayServer::answer(QTcpSocket *socket, const NetFrames::Frame &request)
     }
     const std::optional<quint8> sequence = request.sequence();
     if (faults.mute || !sequence)
-        return;
+        return {};
     const std::optional<NetFrames::Command> command = request.command();
     QList<QByteArray> fields;
     if (request.checksumMatches() && !request.badCount) {
-        fields = m_bus.execute(request, socket);
+        QMutexLocker lock(&m_busMutex);
+        fields = m_bus.execute(request, owner);
     } else {
         qCDebug(lcNet) << "gateway: refused request" << request.field(0) << "sequence" << *sequence;
         fields = NetFrames::failureAnswerFields(command);
     }
 
-    const int number = ++m_answers;
-    QByteArray bytes = NetFrames::encodeAnswer(*sequence, fields);
+    int number = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        number = ++m_answers;
+    }
+    Reply reply;
+    reply.bytes = NetFrames::encodeAnswer(*sequence, fields);
     if (number == faults.badChecksum)
-        bytes.back() = wrongChecksum(bytes.back());
+        reply.bytes.back() = wrongChecksum(reply.bytes.back());
     if (number == faults.stale) {
-        bytes.prepend(NetFrames::encodeAnswer(static_cast<quint8>(*sequence - 1),
-                                              NetFrames::failureAnswerFields(command)));
+        reply.bytes.prepend(NetFrames::encodeAnswer(static_cast<quint8>(*sequence - 1),
+                                                    NetFrames::failureAnswerFields(command)));
     }
-    const bool drop = number == faults.dropAfter;
-    if (drop)
-        m_connections.at(socket).dropping = true;
-    if (faults.delayMs > 0) {
-        QTimer::singleShot(faults.delayMs, socket,
-                           [this, socket, bytes, drop] { sendAnswer(socket, bytes, drop); });
-    } else {
-        sendAnswer(socket, bytes, drop);
-    }
+    reply.drop = number == faults.dropAfter;
+    reply.delayMs = faults.delayMs;
+    return reply;
 }
 
-void GatewayServer::sendAnswer(QTcpSocket *socket, const QByteArray &bytes, bool drop)
+void GatewayServer::connectionEnded(const GatewayConnection &connection, const char *reason)
 {
-    qCDebug(lcNetFrames).noquote() << "gateway ->" << bytes.toHex(' ');
-    socket->write(bytes);
-    socket->flush();
-    if (drop) {
-        qCDebug(lcNet) << "gateway: dropping the connection";
-        socket->disconnectFromHost();
+    {
+        QMutexLocker lock(&m_busMutex);
+        m_bus.release(&connection);
     }
+    int served = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        served = --m_served;
+    }
+    if (reason) {
+        qCInfo(lcNet).noquote() << "gateway: closing the connection from" << connection.peer()
+                                << "(" + QLatin1String(reason) + ")";
+    }
+    qCInfo(lcNet).noquote() << "gateway: connection from" << connection.peer() << "ended," << served
+                            << "served";
 }
 
-void GatewayServer::closeConnection(QTcpSocket *socket, const char *reason)
+void GatewayServer::countClosedConnection()
 {
-    const auto found = m_connections.find(socket);
-    if (found == m_connections.end())
-        return;
-    qCInfo(lcNet).noquote() << "gateway: closing the connection from" << found->second.peer
-                            << "(" + QLatin1String(reason) + ")";
-    socket->abort();
-    connectionEnded(socket);
-}
-
-void GatewayServer::connectionEnded(QTcpSocket *socket)
-{
-    const auto found = m_connections.find(socket);
-    if (found == m_connections.end())
-        return;
-    const QString peer = found->second.peer;
-    m_connections.erase(found);
-    qCInfo(lcNet).noquote() << "gateway: connection from" << peer << "ended,"
-                            << m_connections.size() << "served";
-    m_bus.release(socket);
-    socket->deleteLater();
     {
         QMutexLocker lock(&m_mutex);
         ++m_closedConnections;

@@ -11,10 +11,10 @@
 #include <QMutex>
 #include <QObject>
 #include <chrono>
-#include <map>
+#include <list>
+#include <memory>
 
-class QTcpSocket;
-class QTimer;
+class GatewayConnection;
 
 // What the gateway grants its clients, so that idle or greedy ones cannot use it up.
 struct GatewayLimits
@@ -45,10 +45,10 @@ struct GatewayFaults
 };
 
 // The gateway: a TCP server that greets every connection and answers its request frames by
-// carrying them to the bus. Connections are served one frame at a time in one thread, so the
-// bus sees one operation at a time; a connection that breaks only releases its own ports.
-// Nothing of a request is kept once it is answered, unless a test asks for the record.
-// Refused and closed connections are logged in kivo.net (info).
+// carrying them to the bus. Every connection is served by a thread of its own; the bus sees one
+// operation at a time, and a connection that breaks only releases its own ports. Nothing of a
+// request is kept once it is answered, unless a test asks for the record. Refused and closed
+// connections are logged in kivo.net (info).
 class GatewayServer : public QObject
 {
     Q_OBJECT
@@ -74,34 +74,59 @@ public:
     // Connections that have ended since the start.
     int closedConnections() const;
 
+    // What the gateway holds at a moment: none of it grows with the requests answered.
+    struct Holdings
+    {
+        // Connections being served, and those ended whose thread is not collected yet.
+        int connections = 0;
+        qsizetype recordedRequests = 0;
+        // Answers not sent yet.
+        qint64 unsentBytes = 0;
+        int openPorts = 0;
+
+        bool operator==(const Holdings &) const = default;
+    };
+    // May be called from any thread.
+    Holdings holdings() const;
+
 Q_SIGNALS:
+    // Emitted by the thread of the connection.
     void connectionClosed();
 
 private:
-    struct Connection
+    friend class GatewayConnection;
+
+    // The answer to one request, made on the thread of its connection.
+    struct Reply
     {
-        NetFrames::FrameParser parser = NetFrames::FrameParser::forRequests();
-        bool dropping = false;
-        QString peer;
-        // Restarted by every byte received; a child of the socket.
-        QTimer *idle = nullptr;
+        // Empty when the request gets no answer.
+        QByteArray bytes;
+        int delayMs = 0;
+        // The connection is closed once this answer is sent.
+        bool drop = false;
     };
 
     void acceptConnection(int descriptor);
-    void receive(QTcpSocket *socket);
-    void answer(QTcpSocket *socket, const NetFrames::Frame &request);
-    void sendAnswer(QTcpSocket *socket, const QByteArray &bytes, bool drop);
-    void closeConnection(QTcpSocket *socket, const char *reason);
-    void connectionEnded(QTcpSocket *socket);
+    // Joins the threads of connections that have ended.
+    void collectEndedConnections();
+    Reply reply(const NetFrames::Frame &request, const void *owner);
+    // The end of a connection, told by its thread: its ports are released.
+    void connectionEnded(const GatewayConnection &connection, const char *reason);
+    void countClosedConnection();
 
     GatewayListener m_listener;
-    GatewayBus m_bus;
     GatewayLimits m_limits;
-    std::map<QTcpSocket *, Connection> m_connections;
-    int m_answers = 0;
+    // Only the server's own thread changes the list; holdings() reads it under m_mutex.
+    std::list<std::unique_ptr<GatewayConnection>> m_connections;
+
+    // One operation at a time on the bus.
+    mutable QMutex m_busMutex;
+    GatewayBus m_bus;
 
     mutable QMutex m_mutex;
     GatewayFaults m_faults;
+    int m_answers = 0;
+    int m_served = 0;
     bool m_recordRequests = false;
     QList<NetFrames::Frame> m_requests;
     int m_closedConnections = 0;

@@ -281,6 +281,48 @@ TEST(GatewayServer, AnsweredRequestsAreNotKept)
     EXPECT_TRUE(gateway.server().requests().isEmpty());
 }
 
+TEST(GatewayServer, WhatItHoldsDoesNotGrowWithTheRequestsAnswered)
+{
+    FakeBus driver;
+    InProcessGateway gateway(driver);
+    gateway.server().setRecordRequests(false);
+    TClient client(QStringLiteral("127.0.0.1"), gateway.port(), 2000);
+    const qint32 handle = client.openPort("COM1", 4800);
+    ASSERT_GT(handle, 1000);
+    const auto serve = [&](int requests) {
+        quint16 error = 1;
+        QByteArray text;
+        for (int request = 0; request < requests; ++request) {
+            const quint16 param = static_cast<quint16>(request);
+            client.ramWrite(handle, 0, 1, param, param, error);
+            EXPECT_EQ(readWord(client, handle, 0, 1, param), param);
+            client.enquiry(handle, 0, 1, text, error);
+        }
+    };
+
+    serve(10);
+    const GatewayServer::Holdings early = gateway.server().holdings();
+    EXPECT_EQ(early.connections, 1);
+    EXPECT_EQ(early.recordedRequests, 0);
+    EXPECT_EQ(early.unsentBytes, 0);
+    EXPECT_EQ(early.openPorts, 1);
+    serve(1000);
+    EXPECT_EQ(gateway.server().holdings(), early);
+
+    // Connections that came and went are not held either.
+    for (int other = 1; other <= 20; ++other) {
+        TClient passing(QStringLiteral("127.0.0.1"), gateway.port(), 2000);
+        EXPECT_GT(passing.openPort("COM2", 4800), 1000);
+    }
+    ASSERT_TRUE(gateway.waitForClosedConnections(20));
+    TClient last(QStringLiteral("127.0.0.1"), gateway.port(), 2000);
+    EXPECT_GT(last.openPort("COM2", 4800), 1000);
+    const GatewayServer::Holdings later = gateway.server().holdings();
+    EXPECT_EQ(later.connections, 2);
+    EXPECT_EQ(later.openPorts, 2);
+    EXPECT_EQ(later.unsentBytes, 0);
+}
+
 TEST(GatewayCommandLine, OptionsAreRead)
 {
     const GatewayCommandLine line = parseGatewayCommandLine({"kivo-gateway",
