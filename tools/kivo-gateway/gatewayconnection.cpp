@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -59,8 +61,9 @@ void GatewayConnection::closeDescriptor()
 bool GatewayConnection::sendSome(QByteArray &unsent)
 {
     while (!unsent.isEmpty()) {
-        const ssize_t sent = ::send(m_descriptor, unsent.constData(),
-                                    static_cast<std::size_t>(unsent.size()), MSG_NOSIGNAL);
+        const ssize_t sent =
+            ::send(m_descriptor, unsent.constData(), static_cast<std::size_t>(unsent.size()),
+                   MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EINTR)
                 continue;
@@ -80,6 +83,16 @@ void GatewayConnection::serve(QByteArray unsent, std::chrono::milliseconds idleT
     NetFrames::FrameParser parser = NetFrames::FrameParser::forRequests();
     const bool idleLimited = idleTimeout.count() > 0;
     Clock::time_point idleDeadline = Clock::now() + idleTimeout;
+    // The receive waits itself, with the idle time as its time-out: a request costs one call
+    // to receive it and one to answer it. Sending never waits.
+    const int flags = ::fcntl(m_descriptor, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(m_descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    if (idleLimited) {
+        const timeval limit{static_cast<time_t>(idleTimeout.count() / 1000),
+                            static_cast<suseconds_t>(idleTimeout.count() % 1000 * 1000)};
+        ::setsockopt(m_descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
     // Set once the answer after which the connection is dropped has been made.
     bool dropping = false;
     // Why the gateway ends the connection; none when the client did.
@@ -98,34 +111,40 @@ void GatewayConnection::serve(QByteArray unsent, std::chrono::milliseconds idleT
             reason = "leaves its answers unread";
             break;
         }
-        int waitMs = -1;
-        if (idleLimited) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(idleDeadline - Clock::now());
-            if (left.count() <= 0) {
-                reason = "idle";
-                break;
+        if (!unsent.isEmpty()) {
+            // Answers wait for room: wait for that as well as for more requests.
+            int waitMs = -1;
+            if (idleLimited) {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(idleDeadline - Clock::now());
+                if (left.count() <= 0) {
+                    reason = "idle";
+                    break;
+                }
+                waitMs = static_cast<int>(std::min<qint64>(left.count(), INT_MAX));
             }
-            waitMs = static_cast<int>(std::min<qint64>(left.count(), INT_MAX));
+            pollfd watched{m_descriptor, static_cast<short>((dropping ? 0 : POLLIN) | POLLOUT), 0};
+            const int ready = ::poll(&watched, 1, waitMs);
+            if ((ready < 0 && errno != EINTR) || (ready > 0 && (watched.revents & POLLNVAL)))
+                break;
+            if (ready <= 0 || dropping || !(watched.revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
         }
-        pollfd watched{
-            m_descriptor,
-            static_cast<short>((dropping ? 0 : POLLIN) | (unsent.isEmpty() ? 0 : POLLOUT)), 0};
-        const int ready = ::poll(&watched, 1, waitMs);
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (ready <= 0)
-            continue;
-        if (watched.revents & POLLNVAL)
-            break;
-        if (dropping || !(watched.revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
-        const ssize_t received = ::recv(m_descriptor, buffer, sizeof buffer, 0);
+        const ssize_t received =
+            ::recv(m_descriptor, buffer, sizeof buffer, unsent.isEmpty() ? 0 : MSG_DONTWAIT);
         if (received == 0)
             break;
         if (received < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A waiting receive ran out of time: nothing came for the idle time.
+                if (unsent.isEmpty()) {
+                    reason = "idle";
+                    break;
+                }
+                continue;
+            }
             break;
         }
         qCDebug(lcNetFrames).noquote()

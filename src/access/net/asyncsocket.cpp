@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <iterator>
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -250,7 +252,14 @@ void TAsyncSocket::connectToServer()
         errno != EINPROGRESS) {
         m_connecting = false;
         deliverError(winsockErrorFromErrno(errno));
+        return;
     }
+    // The connection goes on in the background. From here on the socket blocks, so that
+    // receiveWithin() can wait in the receive call itself; every other call asks not to wait.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    m_receiveTimeoutMs = 0;
 }
 
 void TAsyncSocket::close()
@@ -276,7 +285,8 @@ qint64 TAsyncSocket::send(QByteArrayView data)
 {
     if (m_socket < 0)
         return -1;
-    return check(::send(m_socket, data.data(), static_cast<size_t>(data.size()), MSG_NOSIGNAL));
+    return check(::send(m_socket, data.data(), static_cast<size_t>(data.size()),
+                        MSG_NOSIGNAL | MSG_DONTWAIT));
 }
 
 qint64 TAsyncSocket::bytesWaiting()
@@ -296,22 +306,39 @@ QByteArray TAsyncSocket::readAvailable()
     // Received straight away rather than asked about first: one call when something is
     // there, one when nothing is.
     char buffer[ReadBufferSize];
-    const ssize_t received = receiveWaiting(buffer, sizeof buffer);
+    const ssize_t received = receiveWaiting(buffer, sizeof buffer, MSG_DONTWAIT);
     return received > 0 ? QByteArray(buffer, received) : QByteArray();
 }
 
 void TAsyncSocket::discardWaiting()
 {
     char buffer[ReadBufferSize];
-    while (receiveWaiting(buffer, sizeof buffer) == qint64(sizeof buffer)) {
+    while (receiveWaiting(buffer, sizeof buffer, MSG_DONTWAIT) == qint64(sizeof buffer)) {
     }
 }
 
-qint64 TAsyncSocket::receiveWaiting(char *buffer, qint64 size)
+QByteArray TAsyncSocket::receiveWithin(int timeoutMs)
+{
+    if (m_socket < 0 || timeoutMs <= 0)
+        return {};
+    // The receive call waits itself, with the socket's receive time-out: no waiting call
+    // before it, and a time-out that is set again only when it changes.
+    if (timeoutMs != m_receiveTimeoutMs) {
+        const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+        if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0)
+            return readAvailable();
+        m_receiveTimeoutMs = timeoutMs;
+    }
+    char buffer[ReadBufferSize];
+    const ssize_t received = receiveWaiting(buffer, sizeof buffer, 0);
+    return received > 0 ? QByteArray(buffer, received) : QByteArray();
+}
+
+qint64 TAsyncSocket::receiveWaiting(char *buffer, qint64 size, int flags)
 {
     if (m_socket < 0)
         return 0;
-    const ssize_t received = ::recv(m_socket, buffer, static_cast<size_t>(size), 0);
+    const ssize_t received = ::recv(m_socket, buffer, static_cast<size_t>(size), flags);
     if (received > 0)
         return received;
     if (received == 0) {
@@ -359,7 +386,7 @@ void TAsyncSocket::processEvents()
         }
         // Readable with nothing to read: the peer has closed its side.
         char byte = 0;
-        const ssize_t peeked = ::recv(m_socket, &byte, 1, MSG_PEEK);
+        const ssize_t peeked = ::recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
         if (peeked == 0)
             close();
         else if (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK)

@@ -34,10 +34,10 @@ int winsockErrorFromErrno(int errnoValue);
 // The Windows Sockets code of a getaddrinfo() failure.
 int winsockErrorFromAddrInfo(int addrInfoError);
 
-// A TCP socket to one peer. There is no notification window: the socket is non-blocking and
-// its owner looks at it with processEvents() when it next uses it, which delivers what
-// happened since (failure, completed connection, waiting data, peer close) to the virtual
-// handlers. Every failed socket call delivers the error event at once.
+// A TCP socket to one peer. There is no notification window: no call waits unless asked to,
+// and the owner looks at the socket with processEvents() or a read when it next uses it, which
+// delivers what happened since (failure, completed connection, waiting data, peer close) to
+// the virtual handlers. Every failed socket call delivers the error event at once.
 class TAsyncSocket
 {
 public:
@@ -73,6 +73,8 @@ public:
     QByteArray readAvailable();
     // Throws away everything waiting, noticing a close as readAvailable does.
     void discardWaiting();
+    // As readAvailable, but waits at most timeoutMs for something to arrive.
+    QByteArray receiveWithin(int timeoutMs);
     // Number of bytes waiting to be read.
     qint64 bytesWaiting();
     // Delivers the events that have happened on the socket since the last look.
@@ -103,12 +105,14 @@ private:
     void closeDescriptor();
     // One non-blocking receive into buffer: the number of bytes received, 0 when nothing was
     // waiting or the socket closed or failed.
-    qint64 receiveWaiting(char *buffer, qint64 size);
+    qint64 receiveWaiting(char *buffer, qint64 size, int flags);
 
     sockaddr_in m_peer{};
     int m_socket = -1;
     // Connecting has started and its completion has not been delivered yet.
     bool m_connecting = false;
+    // The receive time-out set on the socket; 0 for none.
+    int m_receiveTimeoutMs = 0;
 };
 
 // The network client's connection: failures close it and a close marks it lost.

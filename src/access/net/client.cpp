@@ -302,19 +302,17 @@ QByteArray TClient::waitForData(qint64 waitStart)
 {
     const qint64 limit = std::max<qint64>(0, qint64(m_netTimeOut) + m_extraWaitMs);
     for (;;) {
-        // Read first and wait only when nothing came: an answer that is already there costs
-        // one call.
-        const QByteArray data = m_socket.readAvailable();
+        const qint64 elapsed = Clock::instance().tickCount() - waitStart;
+        if (elapsed < 0 || elapsed >= limit)
+            return {};
+        // The receive waits itself: an answer costs one call, however soon it comes.
+        const QByteArray data =
+            m_socket.receiveWithin(static_cast<int>(std::min<qint64>(limit - elapsed, INT_MAX)));
         if (!data.isEmpty()) {
             qCDebug(lcNetFrames).noquote() << "<-" << hexDump(data);
             return data;
         }
         if (m_socket.handle() < 0)
-            return {};
-        const qint64 elapsed = Clock::instance().tickCount() - waitStart;
-        if (elapsed < 0 || elapsed >= limit)
-            return {};
-        if (!m_socket.waitReadable(static_cast<int>(std::min<qint64>(limit - elapsed, INT_MAX))))
             return {};
     }
 }
