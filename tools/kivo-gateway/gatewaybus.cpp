@@ -109,12 +109,13 @@ int GatewayBus::openPortCount() const
 QList<QByteArray> GatewayBus::carryOut(Command command, const QList<QByteArray> &fields,
                                        qint32 driverHandle)
 {
-    const QList<QByteArray> failure = NetFrames::failureAnswerFields(command);
+    // Made only when needed: most requests are carried out.
+    const auto failure = [command] { return NetFrames::failureAnswerFields(command); };
     quint16 error = 1;
     switch (command) {
     case Command::OpenBus:
     case Command::CloseBus:
-        return failure;
+        return failure();
     case Command::SetTimeOut: {
         const std::optional<qint32> timeOut = int32(fields, 1);
         if (timeOut)
@@ -145,7 +146,7 @@ QList<QByteArray> GatewayBus::carryOut(Command command, const QList<QByteArray> 
         const QByteArray sendText = fields.value(4);
         if (!group || !station ||
             numberIn(fields, 3, 0, NetFrames::MaxCountedLength) != sendText.size())
-            return failure;
+            return failure();
         QByteArray received;
         quint16 status2 = 1;
         m_driver.textExchange(driverHandle, *group, *station, sendText, received,
@@ -159,7 +160,7 @@ QList<QByteArray> GatewayBus::carryOut(Command command, const QList<QByteArray> 
         const std::optional<quint16> group = word(fields, 1), station = word(fields, 2),
                                      param = word(fields, 3);
         if (!group || !station || !param)
-            return failure;
+            return failure();
         quint16 value = 0;
         if (command == Command::RamRead)
             m_driver.ramRead(driverHandle, *group, *station, *param, value, error);
@@ -172,7 +173,7 @@ QList<QByteArray> GatewayBus::carryOut(Command command, const QList<QByteArray> 
         const std::optional<quint16> group = word(fields, 1), station = word(fields, 2),
                                      param = word(fields, 3), value = word(fields, 4);
         if (!group || !station || !param || !value)
-            return failure;
+            return failure();
         if (command == Command::RamWrite)
             m_driver.ramWrite(driverHandle, *group, *station, *param, *value, error);
         else
@@ -183,7 +184,7 @@ QList<QByteArray> GatewayBus::carryOut(Command command, const QList<QByteArray> 
         const std::optional<quint16> group = word(fields, 1), station = word(fields, 2),
                                      param = word(fields, 3);
         if (!group || !station || !param)
-            return failure;
+            return failure();
         QByteArray text1, text2;
         m_driver.memTextExchange(driverHandle, *group, *station, *param, text1, text2, error);
         return {NetFrames::plainText(text1).left(BusDriver::TextBufferSize - 1),
@@ -193,12 +194,12 @@ QList<QByteArray> GatewayBus::carryOut(Command command, const QList<QByteArray> 
     case Command::Enquiry: {
         const std::optional<quint16> group = word(fields, 1), station = word(fields, 2);
         if (!group || !station)
-            return failure;
+            return failure();
         QByteArray answer;
         m_driver.enquiry(driverHandle, *group, *station, answer, error);
         return {NetFrames::plainText(answer).left(BusDriver::EnquiryBufferSize - 1),
                 NetFrames::errorFlag(error)};
     }
     }
-    return failure;
+    return failure();
 }

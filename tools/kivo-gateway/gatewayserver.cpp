@@ -143,15 +143,26 @@ void GatewayServer::acceptConnection(int descriptor)
 
 GatewayServer::Reply GatewayServer::reply(const NetFrames::Frame &request, const void *owner)
 {
-    GatewayFaults faults;
+    const std::optional<quint8> sequence = request.sequence();
+    // The faults that concern this answer, and its number, under one lock.
+    bool mute = false;
+    int number = 0;
+    Reply reply;
+    bool badChecksum = false, stale = false;
     {
         QMutexLocker lock(&m_mutex);
         if (m_recordRequests)
             m_requests.append(request);
-        faults = m_faults;
+        mute = m_faults.mute || !sequence;
+        if (!mute) {
+            number = ++m_answers;
+            badChecksum = number == m_faults.badChecksum;
+            stale = number == m_faults.stale;
+            reply.drop = number == m_faults.dropAfter;
+            reply.delayMs = m_faults.delayMs;
+        }
     }
-    const std::optional<quint8> sequence = request.sequence();
-    if (faults.mute || !sequence)
+    if (mute)
         return {};
     const std::optional<NetFrames::Command> command = request.command();
     QList<QByteArray> fields;
@@ -163,21 +174,13 @@ GatewayServer::Reply GatewayServer::reply(const NetFrames::Frame &request, const
         fields = NetFrames::failureAnswerFields(command);
     }
 
-    int number = 0;
-    {
-        QMutexLocker lock(&m_mutex);
-        number = ++m_answers;
-    }
-    Reply reply;
     reply.bytes = NetFrames::encodeAnswer(*sequence, fields);
-    if (number == faults.badChecksum)
+    if (badChecksum)
         reply.bytes.back() = wrongChecksum(reply.bytes.back());
-    if (number == faults.stale) {
+    if (stale) {
         reply.bytes.prepend(NetFrames::encodeAnswer(static_cast<quint8>(*sequence - 1),
                                                     NetFrames::failureAnswerFields(command)));
     }
-    reply.drop = number == faults.dropAfter;
-    reply.delayMs = faults.delayMs;
     return reply;
 }
 

@@ -314,9 +314,34 @@ FrameParser FrameParser::forRequests()
 qsizetype FrameParser::feed(QByteArrayView data)
 {
     qsizetype consumed = 0;
-    while (consumed < data.size() && !m_frame.complete)
+    while (consumed < data.size() && !m_frame.complete) {
+        // The bytes of a plain field up to its end are taken at once rather than one by one.
+        if (m_inFrame && m_countRemaining < 0 && m_frame.fields.size() - 1 != m_fieldCount) {
+            qsizetype end = consumed;
+            while (end < data.size() && data[end] != Soh && data[end] != Stx)
+                ++end;
+            if (end > consumed) {
+                appendRun(data.sliced(consumed, end - consumed));
+                consumed = end;
+                continue;
+            }
+        }
         feedByte(data[consumed++]);
+    }
     return consumed;
+}
+
+void FrameParser::appendRun(QByteArrayView run)
+{
+    QByteArray &field = m_frame.fields.last();
+    if (field.size() + run.size() > MaxPlainFieldLength) {
+        // As byte by byte: the frame is given up, and what follows waits for the next STX.
+        next();
+        return;
+    }
+    for (const char byte : run)
+        m_frame.sum += static_cast<quint8>(byte);
+    field.append(run);
 }
 
 void FrameParser::next()

@@ -153,6 +153,8 @@ private:
     void startFrame();
     void endField();
     void appendToField(char byte);
+    // Ordinary bytes of a plain field (neither SOH nor STX).
+    void appendRun(QByteArrayView run);
     void layOutRequest();
 
     Side m_side;
