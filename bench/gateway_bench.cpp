@@ -1,6 +1,6 @@
 // kivo-gateway under load, in a process of its own: 32 clients reading at once against a bare
-// server for many clients (one thread, epoll, no protocol), and the gateway's resident memory
-// after 1,000,000 requests against after 10,000.
+// server for many clients (an epoll event loop per processor, no protocol), and the gateway's
+// resident memory after 1,000,000 requests against after 10,000.
 
 #include "netbenchutil.h"
 

@@ -1,6 +1,7 @@
 // One RAM read through the network client and kivo-gateway against a bare TCP round trip of the
-// same size to a bare server: what the client, the protocol, the gateway and the simulated bus
-// add to the network itself. Both servers run in processes of their own, whose CPU is counted.
+// same size to a bare server (epoll event loops): what the client, the protocol, the gateway and
+// the simulated bus add to the network itself. Both servers run in processes of their own, whose
+// CPU is counted.
 
 #include "access/net/client.h"
 #include "netbenchutil.h"

@@ -2,6 +2,7 @@
 
 #include "access/net/frames.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace NetBench {
@@ -53,58 +55,67 @@ bool sendAll(int fd, const char *data, std::size_t size)
     return true;
 }
 
-// The echo server's loop, in the child after fork: only system calls and fixed buffers.
-[[noreturn]] void serveEcho(int listening, std::size_t requestSize, const char *answer,
-                            std::size_t answerSize)
+// One event loop of the bare server: answers the connections of its own epoll set.
+void serveConnections(int poller, std::size_t requestSize, const char *answer,
+                      std::size_t answerSize)
 {
-    constexpr int MaxConnections = 256;
-    static std::size_t partial[MaxConnections + 1024];
-    const int poller = ::epoll_create1(0);
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.fd = listening;
-    ::epoll_ctl(poller, EPOLL_CTL_ADD, listening, &event);
+    // Bytes of a request begun, per descriptor; each descriptor belongs to one loop.
+    std::vector<std::size_t> partial(4096, 0);
     epoll_event ready[64];
-    char buffer[65536];
-    static char answers[65536];
+    std::vector<char> buffer(65536), answers(65536);
     for (;;) {
         const int count = ::epoll_wait(poller, ready, 64, -1);
         for (int i = 0; i < count; ++i) {
             const int fd = ready[i].data.fd;
-            if (fd == listening) {
-                const int peer = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
-                if (peer < 0 || peer >= int(sizeof partial / sizeof partial[0])) {
-                    if (peer >= 0)
-                        ::close(peer);
-                    continue;
-                }
-                setNoDelay(peer);
-                partial[peer] = 0;
-                epoll_event added{};
-                added.events = EPOLLIN;
-                added.data.fd = peer;
-                ::epoll_ctl(poller, EPOLL_CTL_ADD, peer, &added);
-                continue;
-            }
-            const ssize_t received = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            const ssize_t received = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
             if (received <= 0) {
                 if (received < 0 && (errno == EAGAIN || errno == EINTR))
                     continue;
                 ::epoll_ctl(poller, EPOLL_CTL_DEL, fd, nullptr);
                 ::close(fd);
+                partial[std::size_t(fd)] = 0;
                 continue;
             }
-            partial[fd] += std::size_t(received);
-            std::size_t complete = partial[fd] / requestSize;
-            partial[fd] %= requestSize;
+            std::size_t &begun = partial[std::size_t(fd)];
+            begun += std::size_t(received);
+            std::size_t complete = begun / requestSize;
+            begun %= requestSize;
             while (complete > 0) {
-                const std::size_t batch = std::min(complete, sizeof answers / answerSize);
+                const std::size_t batch = std::min(complete, answers.size() / answerSize);
                 for (std::size_t n = 0; n < batch; ++n)
-                    std::memcpy(answers + n * answerSize, answer, answerSize);
-                sendAll(fd, answers, batch * answerSize);
+                    std::memcpy(answers.data() + n * answerSize, answer, answerSize);
+                sendAll(fd, answers.data(), batch * answerSize);
                 complete -= batch;
             }
         }
+    }
+}
+
+// The bare server, in the child after fork: one event loop per processor, each with its own
+// epoll set, and the connections dealt out to them in turn as they are accepted.
+[[noreturn]] void serveEcho(int listening, std::size_t requestSize, const char *answer,
+                            std::size_t answerSize)
+{
+    const unsigned loops = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<int> pollers;
+    for (unsigned n = 0; n < loops; ++n) {
+        pollers.push_back(::epoll_create1(0));
+        std::thread([poller = pollers.back(), requestSize, answer, answerSize] {
+            serveConnections(poller, requestSize, answer, answerSize);
+        }).detach();
+    }
+    for (std::size_t next = 0;; ++next) {
+        const int peer = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer < 0 || peer >= 4096) {
+            if (peer >= 0)
+                ::close(peer);
+            continue;
+        }
+        setNoDelay(peer);
+        epoll_event added{};
+        added.events = EPOLLIN;
+        added.data.fd = peer;
+        ::epoll_ctl(pollers[next % pollers.size()], EPOLL_CTL_ADD, peer, &added);
     }
 }
 } // namespace
@@ -163,7 +174,9 @@ bool ServerProcess::startGateway()
         m_error = "cannot write the bus image";
         return false;
     }
-    const std::string program = benchDirectory() + "/kivo-gateway";
+    // Another build of the gateway may be measured by naming it.
+    const char *other = std::getenv("BENCH_KIVO_GATEWAY");
+    const std::string program = other && *other ? other : benchDirectory() + "/kivo-gateway";
     int output[2];
     if (::pipe(output) != 0) {
         m_error = "no pipe";

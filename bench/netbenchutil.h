@@ -31,11 +31,13 @@ public:
     ServerProcess(const ServerProcess &) = delete;
     ServerProcess &operator=(const ServerProcess &) = delete;
 
-    // kivo-gateway beside the benchmark program, serving a one-module simulated bus on a free
+    // kivo-gateway beside the benchmark program (or the program $BENCH_KIVO_GATEWAY names),
+    // serving a one-module simulated bus on a free
     // loopback port.
     bool startGateway();
-    // A bare TCP server: one thread, epoll, answers every request-sized message with an
-    // answer-sized one. What a good server for many clients does with no protocol at all.
+    // A bare TCP server: one epoll event loop per processor, answering every request-sized
+    // message with an answer-sized one. What a good server for many clients does with no
+    // protocol at all.
     bool startEcho();
 
     quint16 port() const { return m_port; }
