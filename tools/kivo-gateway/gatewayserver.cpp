@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -136,9 +137,19 @@ void GatewayServer::acceptConnection(int descriptor)
         m_connections.push_back(std::move(connection));
         served = ++m_served;
     }
+    try {
+        started.start(greeting, m_limits.idleTimeout, m_limits.maxUnsentBytes);
+    } catch (const std::system_error &e) {
+        // No thread to be had: the connection is refused like one over the limit.
+        qCInfo(lcNet).noquote() << "gateway: refused a connection from" << started.peer() << "("
+                                << e.what() << ")";
+        QMutexLocker lock(&m_mutex);
+        --m_served;
+        m_connections.pop_back();
+        return;
+    }
     qCInfo(lcNet).noquote() << "gateway: connection from" << started.peer() << "taken," << served
                             << "served";
-    started.start(greeting, m_limits.idleTimeout, m_limits.maxUnsentBytes);
 }
 
 GatewayServer::Reply GatewayServer::reply(const NetFrames::Frame &request, const void *owner)
