@@ -57,7 +57,7 @@ void BM_NetReadThroughGateway(benchmark::State &state)
     if (value != Value || error != 0)
         state.SkipWithError("the read through the gateway failed");
 }
-BENCHMARK(BM_NetReadThroughGateway)->UseRealTime()->MinTime(0.3);
+BENCHMARK(BM_NetReadThroughGateway)->UseRealTime()->MinTime(0.2);
 
 void BM_BareTcpRoundTrip(benchmark::State &state)
 {
@@ -77,13 +77,13 @@ void BM_BareTcpRoundTrip(benchmark::State &state)
     }
     cpu.report(state);
 }
-BENCHMARK(BM_BareTcpRoundTrip)->UseRealTime()->MinTime(0.3);
+BENCHMARK(BM_BareTcpRoundTrip)->UseRealTime()->MinTime(0.2);
 } // namespace
 
 int main(int argc, char **argv)
 {
     MedianReporter reporter;
-    runInterleaved(argc, argv, 10, reporter);
+    runInterleaved(argc, argv, 15, reporter);
     reporter.printRatio("RAM read through the Net client and kivo-gateway / bare TCP round trip, "
                         "real time",
                         reporter.median("BM_NetReadThroughGateway"),
