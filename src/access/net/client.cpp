@@ -303,16 +303,17 @@ QByteArray TClient::waitForData(qint64 waitStart)
     const qint64 limit = std::max<qint64>(0, qint64(m_netTimeOut) + m_extraWaitMs);
     for (;;) {
         const qint64 elapsed = Clock::instance().tickCount() - waitStart;
-        if (elapsed < 0 || elapsed >= limit)
-            return {};
-        // The receive waits itself: an answer costs one call, however soon it comes.
-        const QByteArray data =
-            m_socket.receiveWithin(static_cast<int>(std::min<qint64>(limit - elapsed, INT_MAX)));
+        const bool timeLeft = elapsed >= 0 && elapsed < limit;
+        // The receive waits itself: an answer costs one call, however soon it comes. Once the
+        // time is up, what is there already is still taken.
+        const QByteArray data = timeLeft ? m_socket.receiveWithin(static_cast<int>(
+                                               std::min<qint64>(limit - elapsed, INT_MAX)))
+                                         : m_socket.readAvailable();
         if (!data.isEmpty()) {
             qCDebug(lcNetFrames).noquote() << "<-" << hexDump(data);
             return data;
         }
-        if (m_socket.handle() < 0)
+        if (!timeLeft || m_socket.handle() < 0)
             return {};
     }
 }
