@@ -12,24 +12,32 @@ constexpr qint64 Int32Min = std::numeric_limits<qint32>::min();
 constexpr qint64 Int32Max = std::numeric_limits<qint32>::max();
 
 // Field index (after the sequence number) as a number within [low, high].
-std::optional<qint64> numberIn(const QList<QByteArray> &fields, qsizetype index, qint64 low,
-                               qint64 high)
+template<typename Fields>
+std::optional<qint64> numberIn(const Fields &fields, qsizetype index, qint64 low, qint64 high)
 {
     return NetFrames::toDecimal(fields.value(index), low, high);
 }
 
-std::optional<quint16> word(const QList<QByteArray> &fields, qsizetype index)
+template<typename Fields> std::optional<quint16> word(const Fields &fields, qsizetype index)
 {
     const std::optional<qint64> value = numberIn(fields, index, 0, 0xFFFF);
     return value ? std::optional<quint16>(static_cast<quint16>(*value)) : std::nullopt;
 }
 
-std::optional<qint32> int32(const QList<QByteArray> &fields, qsizetype index)
+template<typename Fields> std::optional<qint32> int32(const Fields &fields, qsizetype index)
 {
     const std::optional<qint64> value = numberIn(fields, index, Int32Min, Int32Max);
     return value ? std::optional<qint32>(static_cast<qint32>(*value)) : std::nullopt;
 }
 } // namespace
+
+// The fields of a request after its command and sequence number, without copying them.
+struct GatewayBus::RequestFields
+{
+    const QList<QByteArray> &frame;
+
+    QByteArray value(qsizetype index) const { return frame.value(index + 2); }
+};
 
 GatewayBus::GatewayBus(BusDriver &driver)
     : m_driver(driver)
@@ -38,7 +46,7 @@ GatewayBus::GatewayBus(BusDriver &driver)
 QList<QByteArray> GatewayBus::execute(const NetFrames::Frame &request, const void *owner)
 {
     const std::optional<Command> command = request.command();
-    const QList<QByteArray> fields = request.fields.mid(2);
+    const RequestFields fields{request.fields};
     if (!command)
         return NetFrames::failureAnswerFields(std::nullopt);
     if (*command == Command::OpenBus)
@@ -56,7 +64,7 @@ QList<QByteArray> GatewayBus::execute(const NetFrames::Frame &request, const voi
     return carryOut(*command, fields, m_ports[*handle]->driverHandle);
 }
 
-QList<QByteArray> GatewayBus::openBus(const QList<QByteArray> &fields, const void *owner)
+QList<QByteArray> GatewayBus::openBus(const RequestFields &fields, const void *owner)
 {
     const QByteArray name = fields.value(0);
     const std::optional<qint32> baud = int32(fields, 1);
@@ -106,7 +114,7 @@ int GatewayBus::openPortCount() const
                                           [](const std::optional<Port> &port) { return port; }));
 }
 
-QList<QByteArray> GatewayBus::carryOut(Command command, const QList<QByteArray> &fields,
+QList<QByteArray> GatewayBus::carryOut(Command command, const RequestFields &fields,
                                        qint32 driverHandle)
 {
     // Made only when needed: most requests are carried out.

@@ -39,9 +39,11 @@ private:
         QList<const void *> owners;
     };
 
-    QList<QByteArray> openBus(const QList<QByteArray> &fields, const void *owner);
+    struct RequestFields;
+
+    QList<QByteArray> openBus(const RequestFields &fields, const void *owner);
     void closeBus(int handle, const void *owner);
-    QList<QByteArray> carryOut(NetFrames::Command command, const QList<QByteArray> &fields,
+    QList<QByteArray> carryOut(NetFrames::Command command, const RequestFields &fields,
                                qint32 driverHandle);
 
     BusDriver &m_driver;

@@ -230,23 +230,29 @@ TClient::Answer TClient::transact(Command command, const QList<QByteArray> &fiel
     return answer;
 }
 
-TClient::Answer TClient::transact(Command command, qint32 handle, QList<QByteArray> fields)
+TClient::Answer TClient::transact(Command command, qint32 handle, const QList<QByteArray> &fields)
 {
     Answer answer;
     if (!ensureConnection()) {
         m_lastCause = BusCause::NoConnection;
         return answer;
     }
+    ++m_sequence;
     // Only now: making sure of the connection may have given the bus another gateway handle.
-    fields.prepend(gatewayHandleOf(handle));
-    sendRequest(command, fields, answer);
+    sendRequest(command,
+                NetFrames::encodeRequest(command, m_sequence, gatewayHandleOf(handle), fields),
+                answer);
     return answer;
 }
 
 void TClient::sendRequest(Command command, const QList<QByteArray> &fields, Answer &answer)
 {
     ++m_sequence;
-    const QByteArray request = NetFrames::encodeRequest(command, m_sequence, fields);
+    sendRequest(command, NetFrames::encodeRequest(command, m_sequence, fields), answer);
+}
+
+void TClient::sendRequest(Command command, const QByteArray &request, Answer &answer)
+{
     m_pending.clear();
     qCDebug(lcNetFrames).noquote() << "->" << hexDump(request);
     m_socket.send(request);

@@ -96,8 +96,10 @@ private:
 
     Answer transact(NetFrames::Command command, const QList<QByteArray> &fields);
     // A request on the bus of handle: fields follow the gateway's handle.
-    Answer transact(NetFrames::Command command, qint32 handle, QList<QByteArray> fields);
+    Answer transact(NetFrames::Command command, qint32 handle, const QList<QByteArray> &fields);
+    // Sends the request of the next sequence number and reads its answer.
     void sendRequest(NetFrames::Command command, const QList<QByteArray> &fields, Answer &answer);
+    void sendRequest(NetFrames::Command command, const QByteArray &request, Answer &answer);
     // The error word of an answer from its error flag field; 1 for an answer that is not valid.
     quint16 answerError(const Answer &answer, int field);
     void readAnswer(NetFrames::Command command, Answer &answer);

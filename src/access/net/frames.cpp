@@ -1,6 +1,8 @@
 #include "access/net/frames.h"
 
 #include <algorithm>
+#include <charconv>
+#include <initializer_list>
 #include <limits>
 #include <numeric>
 
@@ -16,15 +18,35 @@ constexpr qsizetype CountedAnswerField = 2;
 // A field of text longer than this is garbage; the frame it belongs to is given up.
 constexpr qsizetype MaxPlainFieldLength = 4096;
 
-QByteArray encodeFrame(const QList<QByteArray> &fields)
+// The frame of the fields of head followed by those of fields.
+QByteArray encodeFrame(std::initializer_list<QByteArrayView> head, const QList<QByteArray> &fields)
 {
-    QByteArray frame(1, Stx);
+    // Room for all of it at once: STX, each field with its SOH, the checksum.
+    qsizetype size = 2 + qsizetype(head.size()) + fields.size();
+    for (const QByteArrayView field : head)
+        size += field.size();
+    for (const QByteArray &field : fields)
+        size += field.size();
+    QByteArray frame;
+    frame.reserve(size);
+    frame += Stx;
+    for (const QByteArrayView field : head) {
+        frame += field;
+        frame += Soh;
+    }
     for (const QByteArray &field : fields) {
         frame += field;
         frame += Soh;
     }
     frame += static_cast<char>(checksumOf(frame));
     return frame;
+}
+
+// A sequence number as its decimal text, in buffer.
+QByteArrayView sequenceText(quint8 sequence, char (&buffer)[3])
+{
+    const char *end = std::to_chars(buffer, buffer + sizeof buffer, sequence).ptr;
+    return QByteArrayView(buffer, end - buffer);
 }
 } // namespace
 
@@ -123,21 +145,27 @@ quint8 checksumOf(QByteArrayView frameBytes)
 
 QByteArray encodeRequest(Command command, quint8 sequence, const QList<QByteArray> &fields)
 {
-    QList<QByteArray> all;
-    all.reserve(fields.size() + 2);
-    all.append(QByteArray::number(static_cast<int>(command)).rightJustified(2, '0'));
-    all.append(number(sequence));
-    all.append(fields);
-    return encodeFrame(all);
+    const int value = static_cast<int>(command);
+    const char digits[2] = {static_cast<char>('0' + value / 10),
+                            static_cast<char>('0' + value % 10)};
+    char text[3];
+    return encodeFrame({QByteArrayView(digits, 2), sequenceText(sequence, text)}, fields);
+}
+
+QByteArray encodeRequest(Command command, quint8 sequence, QByteArrayView first,
+                         const QList<QByteArray> &rest)
+{
+    const int value = static_cast<int>(command);
+    const char digits[2] = {static_cast<char>('0' + value / 10),
+                            static_cast<char>('0' + value % 10)};
+    char text[3];
+    return encodeFrame({QByteArrayView(digits, 2), sequenceText(sequence, text), first}, rest);
 }
 
 QByteArray encodeAnswer(quint8 sequence, const QList<QByteArray> &fields)
 {
-    QList<QByteArray> all;
-    all.reserve(fields.size() + 1);
-    all.append(number(sequence));
-    all.append(fields);
-    return encodeFrame(all);
+    char text[3];
+    return encodeFrame({sequenceText(sequence, text)}, fields);
 }
 
 QByteArray number(qint64 value)
@@ -388,6 +416,8 @@ void FrameParser::feedByte(char byte)
 void FrameParser::startFrame()
 {
     m_frame = Frame();
+    // Requests and answers have at most eight fields: one allocation for the list.
+    m_frame.fields.reserve(8);
     m_frame.fields.append(QByteArray());
     m_frame.sum = static_cast<quint8>(Stx);
     m_frame.isRequest = m_side == Side::Request;

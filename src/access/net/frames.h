@@ -52,6 +52,9 @@ quint8 checksumOf(QByteArrayView frameBytes);
 quint8 checksumOfSum(quint8 sum);
 
 QByteArray encodeRequest(Command command, quint8 sequence, const QList<QByteArray> &fields);
+// The same with the fields first and then rest.
+QByteArray encodeRequest(Command command, quint8 sequence, QByteArrayView first,
+                         const QList<QByteArray> &rest);
 QByteArray encodeAnswer(quint8 sequence, const QList<QByteArray> &fields);
 
 // Field texts.
