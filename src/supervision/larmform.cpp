@@ -156,7 +156,8 @@ TLarmForm::TLarmForm(QWidget *parent)
         auto *row = new QHBoxLayout;
         row->addWidget(addEdit(field));
         QPushButton *button = ellipsis(this);
-        connect(button, &QPushButton::clicked, this, [this, field] { CommandButtonClick(field); });
+        connect(button, &QPushButton::clicked, this,
+                [this, name = field] { CommandButtonClick(name); });
         row->addWidget(button);
         form->addRow(caption, row);
     }

@@ -29,7 +29,7 @@ PointEditor::PointEditor(QString recordTitle, QWidget *parent)
         auto *button = new QPushButton(QString::fromLatin1(name), m_navigator);
         button->setObjectName(QString::fromLatin1(name));
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
+        connect(button, &QPushButton::clicked, this, [this, step = action] { (this->*step)(); });
         row->addWidget(button);
         m_buttons.append(button);
     }
