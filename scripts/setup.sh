@@ -6,6 +6,8 @@ packages=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev libgl-dev pxlib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # bench/: Qt's form loader, the anchor of page loading
+    qt6-tools-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth
     # scripts/fuzz.sh
