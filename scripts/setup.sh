@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev libgl-dev pxlib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # bench/: Qt's form loader, the anchor of page loading
-    qt6-tools-dev
+    qt6-tools-dev libqt6opengl6-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth
     # scripts/fuzz.sh
