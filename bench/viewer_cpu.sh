@@ -4,12 +4,25 @@
 # share of one core.
 #
 #   bench/viewer_cpu.sh [PAGE [BUS_IMAGE [SECONDS]]]    # default: the demo page and its bus
+#   bench/viewer_cpu.sh --edits N [SECONDS]             # a page of N numeric edits, all moving
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${PANO_BUILD_DIR:-build}"
-page="$(realpath "${1:-examples/demo/demo.dff}")"
-bus="$(realpath "${2:-examples/demo/bus.json}")"
-seconds="${3:-60}"
+generated=""
+if [ "${1:-}" = "--edits" ]; then
+    # The generated page of bench_makepage: every edit's parameter moves on the simulated bus.
+    generated="$(mktemp -d)"
+    "$build_dir/bin/bench_makepage" "$generated" "$2"
+    page="$generated/edits.dff"
+    bus="$generated/bus.json"
+    seconds="${3:-60}"
+    goal="<= 3 %"
+else
+    page="$(realpath "${1:-examples/demo/demo.dff}")"
+    bus="$(realpath "${2:-examples/demo/bus.json}")"
+    seconds="${3:-60}"
+    goal="<= 1 %"
+fi
 
 # A display of our own, free of other X servers' numbers.
 display=$((100 + $$ % 400))
@@ -20,6 +33,8 @@ cleanup() {
     [ -n "$viewer" ] && kill "$viewer" 2>/dev/null
     kill "$server" 2>/dev/null
     wait 2>/dev/null || true
+    [ -n "$generated" ] && rm -rf "$generated"
+    return 0
 }
 trap cleanup EXIT
 for _ in $(seq 1 50); do
@@ -29,8 +44,8 @@ done
 
 DISPLAY=":$display" KIVO_SIM="$bus" "$build_dir/bin/PkViewer" "$page" &
 viewer=$!
-# Start-up is not counted: the page runs for two seconds first.
-sleep 2
+# Start-up is not counted: the page runs for a few seconds first.
+sleep "${PANO_CPU_WARMUP:-5}"
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$viewer/stat"; }
 before=$(cpu)
@@ -39,5 +54,5 @@ sleep "$seconds"
 after=$(cpu)
 end=$(date +%s.%N)
 awk -v b="$before" -v a="$after" -v s="$start" -v e="$end" -v t="$ticks" -v p="$(basename "$page")" \
-    'BEGIN { printf "PkViewer on %s: %.2f %% of one core over %.0f s (goal < 3 %%)\n",
-                    p, 100 * (a - b) / t / (e - s), e - s }'
+    -v g="$goal" 'BEGIN { printf "PkViewer on %s: %.2f %% of one core over %.0f s (goal %s)\n",
+                    p, 100 * (a - b) / t / (e - s), e - s, g }'

@@ -33,7 +33,11 @@ void TComponent::SetName(const QString &name)
         if (other && other != this)
             throw Exception(QStringLiteral("A component named %1 already exists").arg(name));
     }
+    if (m_owner)
+        m_owner->forgetName(this);
     m_name = name;
+    if (m_owner && !m_name.isEmpty())
+        m_owner->m_componentsByName.insert(m_name.toCaseFolded(), this);
 }
 
 void TComponent::InsertComponent(TComponent *component)
@@ -46,6 +50,8 @@ void TComponent::InsertComponent(TComponent *component)
         throw Exception(
             QStringLiteral("A component named %1 already exists").arg(component->m_name));
     m_components.append(component);
+    if (!component->m_name.isEmpty())
+        m_componentsByName.insert(component->m_name.toCaseFolded(), component);
     component->m_owner = this;
     for (TComponent *sibling : std::as_const(m_components))
         sibling->Notification(component, Operation::Insert);
@@ -55,25 +61,43 @@ void TComponent::RemoveComponent(TComponent *component)
 {
     if (!component || component->m_owner != this)
         return;
-    m_components.removeOne(component);
+    // The last one first when the owner frees its components: no search.
+    if (!m_components.isEmpty() && m_components.last() == component)
+        m_components.removeLast();
+    else
+        m_components.removeOne(component);
+    forgetName(component);
+    ++m_removals;
     component->m_owner = nullptr;
-    // Copy: a notification may free further components.
-    const QList<TComponent *> siblings = m_components;
-    for (TComponent *sibling : siblings) {
-        if (m_components.contains(sibling))
-            sibling->Notification(component, Operation::Remove);
+    // An owner that is being destroyed frees all its components, one after the other: none of
+    // them needs to hear of the others going.
+    if (!isDestroying()) {
+        // Copy: a notification may free further components. Only then are the remaining ones
+        // looked up before they are told.
+        const QList<TComponent *> siblings = m_components;
+        const quint32 removals = m_removals;
+        for (TComponent *sibling : siblings) {
+            if (m_removals == removals || m_components.contains(sibling))
+                sibling->Notification(component, Operation::Remove);
+        }
     }
     Notification(component, Operation::Remove);
+}
+
+void TComponent::forgetName(TComponent *component)
+{
+    if (component->m_name.isEmpty())
+        return;
+    const auto it = m_componentsByName.constFind(component->m_name.toCaseFolded());
+    if (it != m_componentsByName.cend() && it.value() == component)
+        m_componentsByName.erase(it);
 }
 
 TComponent *TComponent::FindComponent(QStringView name) const
 {
     if (name.isEmpty())
         return nullptr;
-    auto it = std::find_if(m_components.begin(), m_components.end(), [&](TComponent *c) {
-        return c->m_name.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    return it == m_components.end() ? nullptr : *it;
+    return m_componentsByName.value(name.toString().toCaseFolded());
 }
 
 void TComponent::DestroyComponents()

@@ -87,10 +87,17 @@ public:
     void defineProperties(Filer &filer) override;
 
 private:
+    // Drops component from the names of the owned components.
+    void forgetName(TComponent *component);
+
     QString m_name;
     qint32 m_tag = 0;
     TComponent *m_owner = nullptr;
     QList<TComponent *> m_components;
+    // The owned components that bear a name, by their case-folded name: pages hold thousands.
+    QHash<QString, TComponent *> m_componentsByName;
+    // Counts removals, so that a notification that frees further components is noticed.
+    quint32 m_removals = 0;
     int m_state = 0;
     QHash<QByteArray, QByteArray> m_events;
     qint32 m_designLeft = 0;

@@ -403,7 +403,11 @@ void TWinControl::insertControl(TControl *control)
     }
     control->parentFontChanged();
     control->parentColorChanged();
-    restackChildren();
+    // A page being read is restacked once, when it has been read (Loaded).
+    if (isLoading())
+        m_restackPending = true;
+    else
+        restackInserted(control);
     if (control->Align() != alNone)
         AlignControls();
 }
@@ -421,19 +425,67 @@ void TWinControl::removeControl(TControl *control)
         AlignControls();
 }
 
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    if (m_restackPending) {
+        m_restackPending = false;
+        restackChildren();
+    }
+}
+
+void TWinControl::restackInserted(TControl *control)
+{
+    if (!widgetAlive() || !control->widgetAlive())
+        return;
+    // The others keep their order: a windowed control goes on top, one without a window just
+    // below the lowest windowed sibling.
+    if (!control->isWindowed()) {
+        for (TControl *c : std::as_const(m_controls)) {
+            if (c != control && c->isWindowed() && c->widgetAlive() &&
+                c->widget()->parentWidget() == control->widget()->parentWidget()) {
+                control->widget()->stackUnder(c->widget());
+                return;
+            }
+        }
+    }
+    control->widget()->raise();
+}
+
 void TWinControl::restackChildren()
 {
     if (!widgetAlive())
         return;
+    if (isLoading()) {
+        m_restackPending = true;
+        return;
+    }
     // Controls without a window are drawn on their parent, beneath every windowed sibling.
+    QList<QWidget *> order;
+    order.reserve(m_controls.size());
     for (TControl *c : std::as_const(m_controls)) {
         if (!c->isWindowed() && c->widgetAlive())
-            c->widget()->raise();
+            order.append(c->widget());
     }
     for (TControl *c : std::as_const(m_controls)) {
         if (c->isWindowed() && c->widgetAlive())
-            c->widget()->raise();
+            order.append(c->widget());
     }
+    // A page read in stacking order needs no raising at all: the widgets of the controls are
+    // the topmost children already, in that order.
+    const QObjectList &children = containerWidget()->children();
+    qsizetype wanted = order.size();
+    for (qsizetype i = children.size() - 1; i >= 0 && wanted > 0; --i) {
+        if (!children[i]->isWidgetType())
+            continue;
+        if (children[i] != order[wanted - 1])
+            break;
+        --wanted;
+    }
+    if (wanted == 0)
+        return;
+    for (QWidget *w : std::as_const(order))
+        w->raise();
 }
 
 void TWinControl::reapplyChildBounds()

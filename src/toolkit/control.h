@@ -221,6 +221,8 @@ public:
                      TComponent *root) const override;
     void setChildOrder(TComponent *child, int order) override;
     void parentShowHintChanged() override;
+    // Restacks the children read with the page, once.
+    void Loaded() override;
 
 protected:
     void applyColor() override;
@@ -228,8 +230,11 @@ protected:
     void fontChangedForChildren() override;
     void widgetResized() override { AlignControls(); }
     virtual void ctl3DChanged() {}
-    // Restacks the children: controls without a window below those with one.
+    // Restacks the children: controls without a window below those with one. While the page
+    // is read, once it has been read.
     void restackChildren();
+    // Stacks a control that came to a restacked parent in its place, leaving the others.
+    void restackInserted(TControl *control);
     // Places every child widget again, after clientOrigin() changed.
     void reapplyChildBounds();
 
@@ -241,6 +246,7 @@ private:
     bool m_parentCtl3D = true;
     qint32 m_helpContext = 0;
     bool m_aligning = false;
+    bool m_restackPending = false;
 };
 
 // The enumerations the controls of a page share.
