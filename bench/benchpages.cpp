@@ -57,8 +57,8 @@ QByteArray lineEditUi(int edits)
 {
     const auto rect = [](int x, int y, int w, int h) {
         return "<property name=\"geometry\"><rect><x>" + QByteArray::number(x) + "</x><y>" +
-               QByteArray::number(y) + "</y><width>" + QByteArray::number(w) +
-               "</width><height>" + QByteArray::number(h) + "</height></rect></property>\n";
+               QByteArray::number(y) + "</y><width>" + QByteArray::number(w) + "</width><height>" +
+               QByteArray::number(h) + "</height></rect></property>\n";
     };
     QByteArray ui;
     ui += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n<class>Form</class>\n"

@@ -72,8 +72,7 @@ public:
             quint16 value = 0;
             quint16 error = 1;
             m_system.KivoRamReadExList(handle, 0, quint16(1 + n / BenchPages::EditsPerModule),
-                                       quint16(100 + n % BenchPages::EditsPerModule), value,
-                                       error);
+                                       quint16(100 + n % BenchPages::EditsPerModule), value, error);
             benchmark::DoNotOptimize(value);
             benchmark::DoNotOptimize(error);
         }

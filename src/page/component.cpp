@@ -53,8 +53,23 @@ void TComponent::InsertComponent(TComponent *component)
     if (!component->m_name.isEmpty())
         m_componentsByName.insert(component->m_name.toCaseFolded(), component);
     component->m_owner = this;
-    for (TComponent *sibling : std::as_const(m_components))
-        sibling->Notification(component, Operation::Insert);
+    if (component->m_hearsInserts)
+        ++m_insertListeners;
+    if (m_insertListeners == 0)
+        return;
+    for (TComponent *sibling : std::as_const(m_components)) {
+        if (sibling->m_hearsInserts)
+            sibling->Notification(component, Operation::Insert);
+    }
+}
+
+void TComponent::setInsertNotifications(bool on)
+{
+    if (on == m_hearsInserts)
+        return;
+    m_hearsInserts = on;
+    if (m_owner)
+        m_owner->m_insertListeners += on ? 1 : -1;
 }
 
 void TComponent::RemoveComponent(TComponent *component)
@@ -67,6 +82,8 @@ void TComponent::RemoveComponent(TComponent *component)
     else
         m_components.removeOne(component);
     forgetName(component);
+    if (component->m_hearsInserts)
+        --m_insertListeners;
     ++m_removals;
     component->m_owner = nullptr;
     // An owner that is being destroyed frees all its components, one after the other: none of

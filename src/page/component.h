@@ -67,8 +67,11 @@ public:
     // The components stored as child records of this one, in stream order.
     virtual void getChildren(const std::function<void(TComponent *)> &proc, TComponent *root) const;
 
-    // Told by the owner when a sibling comes or goes, so references to it can be cleared.
+    // Told by the owner when a sibling goes, so references to it can be cleared, and when one
+    // comes if it asked for that (setInsertNotifications): a page of thousands of components
+    // would otherwise tell each of them of every other one.
     virtual void Notification(TComponent *component, Operation operation) {}
+    void setInsertNotifications(bool on);
 
     // Event properties hold the name of a published method of the root.
     QByteArray eventMethod(QByteArrayView event) const;
@@ -98,6 +101,9 @@ private:
     QHash<QString, TComponent *> m_componentsByName;
     // Counts removals, so that a notification that frees further components is noticed.
     quint32 m_removals = 0;
+    // How many owned components asked to hear of new ones.
+    int m_insertListeners = 0;
+    bool m_hearsInserts = false;
     int m_state = 0;
     QHash<QByteArray, QByteArray> m_events;
     qint32 m_designLeft = 0;

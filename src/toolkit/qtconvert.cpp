@@ -46,31 +46,36 @@ QColor toQColor(TColor color)
 
 QPalette classicPalette()
 {
-    QPalette palette;
-    const auto set = [&](QPalette::ColorRole role, TColor color) {
-        palette.setColor(role, toQColor(color));
-    };
-    set(QPalette::Window, clBtnFace);
-    set(QPalette::WindowText, clWindowText);
-    set(QPalette::Base, clWindow);
-    set(QPalette::AlternateBase, clBtnFace);
-    set(QPalette::Text, clWindowText);
-    set(QPalette::Button, clBtnFace);
-    set(QPalette::ButtonText, clBtnText);
-    set(QPalette::BrightText, clWhite);
-    set(QPalette::Light, clBtnHighlight);
-    set(QPalette::Midlight, cl3DLight);
-    set(QPalette::Mid, clBtnShadow);
-    set(QPalette::Dark, clBtnShadow);
-    set(QPalette::Shadow, cl3DDkShadow);
-    set(QPalette::Highlight, clHighlight);
-    set(QPalette::HighlightedText, clHighlightText);
-    set(QPalette::ToolTipBase, clInfoBk);
-    set(QPalette::ToolTipText, clInfoText);
-    set(QPalette::PlaceholderText, clGrayText);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, toQColor(clGrayText));
-    return palette;
+    // Built once and shared by every control (a palette is shared until it is changed).
+    static const QPalette shared = [] {
+        QPalette palette;
+        const auto set = [&](QPalette::ColorRole role, TColor color) {
+            palette.setColor(role, toQColor(color));
+        };
+        set(QPalette::Window, clBtnFace);
+        set(QPalette::WindowText, clWindowText);
+        set(QPalette::Base, clWindow);
+        set(QPalette::AlternateBase, clBtnFace);
+        set(QPalette::Text, clWindowText);
+        set(QPalette::Button, clBtnFace);
+        set(QPalette::ButtonText, clBtnText);
+        set(QPalette::BrightText, clWhite);
+        set(QPalette::Light, clBtnHighlight);
+        set(QPalette::Midlight, cl3DLight);
+        set(QPalette::Mid, clBtnShadow);
+        set(QPalette::Dark, clBtnShadow);
+        set(QPalette::Shadow, cl3DDkShadow);
+        set(QPalette::Highlight, clHighlight);
+        set(QPalette::HighlightedText, clHighlightText);
+        set(QPalette::ToolTipBase, clInfoBk);
+        set(QPalette::ToolTipText, clInfoText);
+        set(QPalette::PlaceholderText, clGrayText);
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(QPalette::Disabled, role, toQColor(clGrayText));
+        return palette;
+    }();
+    return shared;
 }
 
 QFont toQFont(const TFont &font)
