@@ -5,6 +5,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -29,6 +30,14 @@ template<typename Record> Record *findRecord(std::vector<Record> &list, quint32 
 {
     const auto it = lowerBound(list, key);
     return it != list.end() && it->Key == key ? &*it : nullptr;
+}
+
+// Generations of the request lists are unique in the process: a reader's remembered record
+// never matches a bus system that took the place of the one it was found in.
+quint64 newListGeneration()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 // Calls action with the RAM or the EEPROM list of port.
@@ -78,6 +87,7 @@ private:
 TKivoSystemType::TKivoSystemType(BusDriver &driver, NetClientFactory netClientFactory)
     : m_driver(driver)
     , m_netClientFactory(std::move(netClientFactory))
+    , m_listGeneration(newListGeneration())
 {}
 
 TKivoSystemType::~TKivoSystemType()
@@ -174,6 +184,7 @@ qint32 TKivoSystemType::InitKivoBusList(const QString &portName, quint16 baud,
         port->Client = std::move(client);
         BusDriver &netClient = *port->Client;
         PortList.push_back(std::move(port));
+        m_listGeneration = newListGeneration();
         netClient.setRepeats(handle, 1);
         qCDebug(lcBus) << "opened" << portName << "on" << serverAddress << "handle" << handle;
         return handle;
@@ -187,6 +198,7 @@ qint32 TKivoSystemType::InitKivoBusList(const QString &portName, quint16 baud,
     m_driver.setRepeats(handle, 1);
     port->BusH = handle;
     PortList.push_back(std::move(port));
+    m_listGeneration = newListGeneration();
     qCDebug(lcBus) << "opened" << portName << "at" << baud << "handle" << handle;
     return handle;
 }
@@ -195,6 +207,7 @@ void TKivoSystemType::closePort(std::size_t index)
 {
     std::unique_ptr<TKivoPortType> port = std::move(PortList[index]);
     PortList.erase(PortList.begin() + static_cast<std::ptrdiff_t>(index));
+    m_listGeneration = newListGeneration();
     resetCursor();
     if (port->Client) {
         port->Client->closePort(port->BusH);
@@ -226,6 +239,7 @@ void TKivoSystemType::FlushKivoBusList(qint32 handle)
     port->TextList.clear();
     CurIndex = 0;
     ++m_cursorGeneration;
+    m_listGeneration = newListGeneration();
 }
 
 bool TKivoSystemType::CheckIfBussExist(bool net, const QString &portName, quint16 baud,
@@ -383,24 +397,65 @@ void TKivoSystemType::standingRead(Memory memory, qint32 handle, quint16 group, 
             record.Key = key;
             record.Is32 = read32 ? 1 : 0;
             list.insert(it, record);
+            m_listGeneration = newListGeneration();
             return;
         }
-        if (!read32) {
-            value = it->Is32 ? it->Value >> 16 : it->Value & 0xFFFF;
-            error = it->Error;
-            m_lastCause = it->Cause;
-        } else if (it->Is32) {
-            value = it->Value;
-            error = it->Error;
-            m_lastCause = it->Cause;
-        } else {
-            // The record turns into a 32-bit one. Its word becomes the high word, where 16-bit
-            // readers now look; the low word is unknown until the next visit of Handle, so this
-            // answer is not valid yet.
-            it->Is32 = 1;
-            it->Value <<= 16;
-            value = it->Value;
-        }
+        readRecord(*it, read32, value, error);
+    });
+}
+
+void TKivoSystemType::readRecord(TParamReadType &record, bool read32, quint32 &value,
+                                 quint16 &error)
+{
+    if (!read32) {
+        value = record.Is32 ? record.Value >> 16 : record.Value & 0xFFFF;
+        error = record.Error;
+        m_lastCause = record.Cause;
+    } else if (record.Is32) {
+        value = record.Value;
+        error = record.Error;
+        m_lastCause = record.Cause;
+    } else {
+        // The record turns into a 32-bit one. Its word becomes the high word, where 16-bit
+        // readers now look; the low word is unknown until the next visit of Handle, so this
+        // answer is not valid yet.
+        record.Is32 = 1;
+        record.Value <<= 16;
+        value = record.Value;
+        m_lastCause = BusCause::Pending;
+    }
+}
+
+void TKivoSystemType::KivoParamReadExList(TStandingReadRef &ref, bool eeprom, qint32 handle,
+                                          quint16 group, quint16 station, quint16 param,
+                                          bool read32, quint32 &value32, quint16 &error)
+{
+    const quint32 key = kivoRequestKey(group, station, param);
+    if (ref.generation == m_listGeneration && ref.handle == handle && ref.key == key &&
+        ref.eeprom == eeprom && group <= HighestAddress && station <= HighestAddress) {
+        value32 = 0;
+        error = NoAnswer;
+        TParamReadType &record =
+            eeprom ? ref.port->EEPromList[ref.index] : ref.port->RamList[ref.index];
+        readRecord(record, read32, value32, error);
+        return;
+    }
+    const Memory memory = eeprom ? Memory::EEProm : Memory::Ram;
+    standingRead(memory, handle, group, station, param, read32, value32, error);
+    ref.generation = 0;
+    TKivoPortType *port = requestPort(handle, group, station);
+    if (!port)
+        return;
+    withParamList(*port, eeprom, [&](auto &list) {
+        const auto it = lowerBound(list, key);
+        if (it == list.end() || it->Key != key)
+            return;
+        ref.generation = m_listGeneration;
+        ref.port = port;
+        ref.index = std::size_t(it - list.begin());
+        ref.handle = handle;
+        ref.key = key;
+        ref.eeprom = eeprom;
     });
 }
 

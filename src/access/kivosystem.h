@@ -70,6 +70,22 @@ struct TTextReadType
     BusCause Cause = BusCause::Pending;
 };
 
+struct TKivoPortType;
+
+// Where the standing parameter read of one reader was found last time. While no request list has
+// changed shape since (no request added, no list flushed, no port opened or closed) the next
+// read of the same address goes straight to the record: a page reads thousands of them in every
+// poll cycle.
+struct TStandingReadRef
+{
+    quint64 generation = 0; // 0: not found yet
+    TKivoPortType *port = nullptr;
+    std::size_t index = 0;
+    qint32 handle = -1;
+    quint32 key = 0;
+    bool eeprom = false;
+};
+
 // One open port with its standing requests, each list sorted by key without duplicates.
 struct TKivoPortType
 {
@@ -136,6 +152,11 @@ public:
                              quint32 &value32, quint16 &error);
     void KivoEEPromRead32ExList(qint32 handle, quint16 group, quint16 station, quint16 param,
                                 quint32 &value32, quint16 &error);
+    // The same reads (eeprom: the EEPROM request, read32: 32 bits) for a reader that reads one
+    // address in every cycle and keeps where its record is in ref.
+    void KivoParamReadExList(TStandingReadRef &ref, bool eeprom, qint32 handle, quint16 group,
+                             quint16 station, quint16 param, bool read32, quint32 &value32,
+                             quint16 &error);
     // answer is left as it is until the module's enquiry has a record.
     void KivoEnquiryExList(qint32 handle, quint16 group, quint16 station, QByteArray &answer,
                            quint16 &error);
@@ -245,6 +266,8 @@ private:
 
     void standingRead(Memory memory, qint32 handle, quint16 group, quint16 station, quint16 param,
                       bool read32, quint32 &value, quint16 &error);
+    // The answer a standing read gives from its record.
+    void readRecord(TParamReadType &record, bool read32, quint32 &value, quint16 &error);
     void directRead(Memory memory, qint32 handle, quint16 group, quint16 station, quint16 param,
                     bool read32, quint32 &value, quint16 &error);
     void writeWithRefresh(Memory memory, qint32 handle, quint16 group, quint16 station,
@@ -277,6 +300,8 @@ private:
     // Changes whenever the cursor is reset, so that a step can tell that the ports changed
     // under it while it waited for the bus.
     quint64 m_cursorGeneration = 0;
+    // Changes with every change of shape of the request lists (TStandingReadRef).
+    quint64 m_listGeneration;
     BusCause m_lastCause = BusCause::None;
     // The last InitKivoBusList failed and said why in a message of its own.
     bool m_openFailureShown = false;

@@ -117,6 +117,15 @@ void TKivoParamBase::reportChange(bool wasError)
     NotifyLinks(TDataLink::ValueChanged, Value());
 }
 
+quint32 TKivoParamBase::readRemembered(TKivoSystemType &system, qint32 handle, bool read32,
+                                       quint16 &error)
+{
+    quint32 value = 0;
+    system.KivoParamReadExList(m_readRef, eeprom(), handle, ActualGroup(), ActualStation(),
+                               m_parameterNr, read32, value, error);
+    return value;
+}
+
 QString TKivoParamBase::buildAddressText() const
 {
     // "Address: R 1.12.300 ($ 1.C.12C.FFFF)"
@@ -233,14 +242,7 @@ void TKivoParam::SetParamMaskStr(const QString &text)
 
 qint32 TKivoParam::readStanding(TKivoSystemType &system, qint32 handle, quint16 &error)
 {
-    quint16 value = 0;
-    if (eeprom())
-        system.KivoEEPromReadExList(handle, ActualGroup(), ActualStation(), ParameterNr(), value,
-                                    error);
-    else
-        system.KivoRamReadExList(handle, ActualGroup(), ActualStation(), ParameterNr(), value,
-                                 error);
-    return value;
+    return quint16(readRemembered(system, handle, false, error));
 }
 
 qint32 TKivoParam::readDirect(TKivoSystemType &system, qint32 handle, quint16 &error)
@@ -305,14 +307,7 @@ void TKivoParam32::SetParamMaskStr(const QString &text)
 
 qint32 TKivoParam32::readStanding(TKivoSystemType &system, qint32 handle, quint16 &error)
 {
-    quint32 value = 0;
-    if (eeprom())
-        system.KivoEEPromRead32ExList(handle, ActualGroup(), ActualStation(), ParameterNr(), value,
-                                      error);
-    else
-        system.KivoRamRead32ExList(handle, ActualGroup(), ActualStation(), ParameterNr(), value,
-                                   error);
-    return qint32(value);
+    return qint32(readRemembered(system, handle, true, error));
 }
 
 qint32 TKivoParam32::readDirect(TKivoSystemType &system, qint32 handle, quint16 &error)

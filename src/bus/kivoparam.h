@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/kivosystem.h"
 #include "bus/busenums.h"
 #include "bus/kivosource.h"
 #include "bus/parammask.h"
@@ -54,6 +55,9 @@ protected:
     void reportChange(bool wasError);
     void setLastValue(qint32 value) { m_lastValue = value; }
     bool eeprom() const { return m_actualMemoryType == mtEEprom; }
+    // The standing read of the actual address, straight from its record while the bus system's
+    // request lists keep their shape.
+    quint32 readRemembered(TKivoSystemType &system, qint32 handle, bool read32, quint16 &error);
 
     // "Address: R 1.12.300 ($ 1.C.12C.FFFF)", rebuilt when the actual memory type changes too.
     quint32 shownAddressDetail() const override { return quint32(m_actualMemoryType); }
@@ -69,6 +73,7 @@ private:
     qint32 m_lastValue;
     // No report has gone out yet: the first poll reports whatever it reads.
     bool m_reported = false;
+    TStandingReadRef m_readRef;
     quint16 m_parameterNr = 1;
 };
 
