@@ -807,3 +807,76 @@ TEST(DriverVersion, MismatchAsksWhetherToContinue)
 }
 
 } // namespace
+
+// A reader that keeps where its record is gets, read for read, what the plain standing reads
+// give, while requests are added before its record, lists are flushed and ports close and open.
+TEST_F(KivoSystemTest, RememberedReadsAnswerAsThePlainReadsDo)
+{
+    qint32 h = open();
+    TStandingReadRef ram;
+    TStandingReadRef ram32;
+    TStandingReadRef eeprom;
+    struct Answer
+    {
+        quint32 value;
+        quint16 error;
+        BusCause cause;
+        bool operator==(const Answer &) const = default;
+    };
+    const auto remembered = [&](TStandingReadRef &ref, bool onEEProm, quint16 param, bool read32) {
+        Answer a{99, 99, BusCause::None};
+        system.KivoParamReadExList(ref, onEEProm, h, 0, 1, param, read32, a.value, a.error);
+        a.cause = system.lastCause();
+        return a;
+    };
+    const auto plain = [&](bool onEEProm, quint16 param, bool read32) {
+        Answer a{99, 99, BusCause::None};
+        quint16 word = 0;
+        if (read32 && onEEProm)
+            system.KivoEEPromRead32ExList(h, 0, 1, param, a.value, a.error);
+        else if (read32)
+            system.KivoRamRead32ExList(h, 0, 1, param, a.value, a.error);
+        else if (onEEProm)
+            system.KivoEEPromReadExList(h, 0, 1, param, word, a.error);
+        else
+            system.KivoRamReadExList(h, 0, 1, param, word, a.error);
+        if (!read32)
+            a.value = word;
+        a.cause = system.lastCause();
+        return a;
+    };
+    const auto same = [&](const char *when) {
+        EXPECT_EQ(remembered(ram, false, 7, false), plain(false, 7, false)) << when;
+        EXPECT_EQ(remembered(ram32, false, 10, true), plain(false, 10, true)) << when;
+        EXPECT_EQ(remembered(eeprom, true, 300, false), plain(true, 300, false)) << when;
+    };
+
+    EXPECT_EQ(remembered(ram, false, 7, false).error, 1) << "registered by the first read";
+    remembered(ram32, false, 10, true);
+    remembered(eeprom, true, 300, false);
+    cycle(6);
+    same("answered");
+    EXPECT_EQ(remembered(ram, false, 7, false).value, 70u);
+
+    // Requests sorted in before the remembered ones move them in their lists.
+    quint16 value = 0;
+    quint16 error = 0;
+    system.KivoRamReadExList(h, 0, 1, 3, value, error);
+    system.KivoRamReadExList(h, 0, 1, 5, value, error);
+    same("after requests were added before them");
+    cycle(8);
+    same("after the new requests were answered");
+
+    system.FlushKivoBusList(h);
+    same("after a flush");
+    cycle(6);
+    same("answered again after the flush");
+
+    system.ExitKivoBusList(h);
+    same("with the port closed");
+    h = open();
+    same("on the port opened again");
+    cycle(6);
+    same("answered on the port opened again");
+    EXPECT_EQ(remembered(ram, false, 7, false).value, 70u);
+}
