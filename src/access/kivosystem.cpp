@@ -436,7 +436,8 @@ void TKivoSystemType::KivoParamReadExList(TStandingReadRef &ref, bool eeprom, qi
         value32 = 0;
         error = NoAnswer;
         TParamReadType &record =
-            eeprom ? ref.port->EEPromList[ref.index] : ref.port->RamList[ref.index];
+            eeprom ? static_cast<TParamReadType &>(ref.port->EEPromList[ref.index])
+                   : static_cast<TParamReadType &>(ref.port->RamList[ref.index]);
         readRecord(record, read32, value32, error);
         return;
     }

@@ -509,8 +509,12 @@ void TWinControl::SetTabOrder(qint32 order)
     if (!parent)
         return;
     QList<TWinControl *> &list = parent->m_tabList;
-    const qsizetype current = list.indexOf(this);
+    // A page gives each control its place as it is read, the one read last being last.
+    const qsizetype current =
+        !list.isEmpty() && list.last() == this ? list.size() - 1 : list.indexOf(this);
     if (current < 0)
+        return;
+    if (current == order)
         return;
     list.removeAt(current);
     if (order < 0 || order > list.size())
