@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/rounding.h"
 #include "toolkit/qtconvert.h"
+#include "toolkit/widgetpalette.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -118,10 +119,8 @@ void TPictureField::applyColors()
 {
     const QColor background = toQColor(Color());
     const QColor foreground = toQColor(Font()->Color());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, m_inverted ? foreground : background);
-    palette.setColor(QPalette::Window, m_inverted ? foreground : background);
-    palette.setColor(QPalette::Text, m_inverted ? background : foreground);
-    setPalette(palette);
+    setPaletteColors(this, {{QPalette::Base, m_inverted ? foreground : background},
+                            {QPalette::Window, m_inverted ? foreground : background},
+                            {QPalette::Text, m_inverted ? background : foreground}});
     update();
 }

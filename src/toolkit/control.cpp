@@ -2,6 +2,7 @@
 
 #include "toolkit/menus.h"
 #include "toolkit/qtconvert.h"
+#include "toolkit/widgetpalette.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -297,13 +298,10 @@ void TControl::applyColor()
 void TControl::applyFont()
 {
     QWidget *w = widget();
-    w->setFont(toQFont(*m_font));
-    QPalette palette = w->palette();
+    setWidgetFont(w, toQFont(*m_font));
     const QColor text = toQColor(m_font->Color());
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::ButtonText, text);
-    w->setPalette(palette);
+    setPaletteColors(
+        w, {{QPalette::WindowText, text}, {QPalette::Text, text}, {QPalette::ButtonText, text}});
     w->update();
 }
 
@@ -652,12 +650,9 @@ void TWinControl::parentShowHintChanged()
 void TWinControl::applyColor()
 {
     QWidget *w = widget();
-    QPalette palette = w->palette();
     const QColor color = qColor();
-    palette.setColor(QPalette::Window, color);
-    palette.setColor(QPalette::Base, color);
-    palette.setColor(QPalette::Button, color);
-    w->setPalette(palette);
+    setPaletteColors(
+        w, {{QPalette::Window, color}, {QPalette::Base, color}, {QPalette::Button, color}});
     w->setAutoFillBackground(true);
     w->update();
 }
