@@ -53,6 +53,8 @@ start=$(date +%s.%N)
 sleep "$seconds"
 after=$(cpu)
 end=$(date +%s.%N)
+peak=$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$viewer/status")
 awk -v b="$before" -v a="$after" -v s="$start" -v e="$end" -v t="$ticks" -v p="$(basename "$page")" \
-    -v g="$goal" 'BEGIN { printf "PkViewer on %s: %.2f %% of one core over %.0f s (goal %s)\n",
-                    p, 100 * (a - b) / t / (e - s), e - s, g }'
+    -v g="$goal" -v m="$peak" \
+    'BEGIN { printf "PkViewer on %s: %.2f %% of one core over %.0f s (goal %s); peak memory %s MB\n",
+                    p, 100 * (a - b) / t / (e - s), e - s, g, m }'

@@ -90,7 +90,10 @@ void TPictureField::adjustHeight()
     if (!AutoSize() || BorderStyle() == 0)
         return;
     const int border = Ctl3D() ? 8 : 6;
-    setControlSize(Width(), QFontMetrics(toQFont(*Font())).height() + border);
+    // The widget's own font, once it has the control's, has its metrics at hand.
+    const QFont font = toQFont(*Font());
+    const int height = font == this->font() ? fontMetrics().height() : QFontMetrics(font).height();
+    setControlSize(Width(), height + border);
 }
 
 void TPictureField::focusOutEvent(QFocusEvent *event)
