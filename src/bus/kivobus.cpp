@@ -263,9 +263,14 @@ void TKivoBus::PollSources()
         return;
     if (m_portHandle >= 0) {
         m_reportClosed = true;
-        // By index: a source's report may detach sources.
-        for (qsizetype i = 0; i < m_sources.size(); ++i)
-            m_sources[i]->Poll();
+        // By index: a source's report may detach sources. The sources of a page lie apart in
+        // memory; fetching the next one while this one polls saves waiting for it on pages of
+        // thousands.
+        for (qsizetype i = 0; i < m_sources.size(); ++i) {
+            if (i + 1 < m_sources.size())
+                __builtin_prefetch(m_sources.at(i + 1));
+            m_sources.at(i)->Poll();
+        }
         return;
     }
     if (!m_reportClosed)
