@@ -5,6 +5,8 @@
 #include "bus/datalink.h"
 #include "page/classinfo.h"
 
+#include <QLocale>
+
 namespace {
 
 quint16 meterTextNumber(TKvHeatMeterType type)
@@ -73,7 +75,15 @@ void TKivoHeat::readTelegram(qint32 handle)
         show(QString::fromLatin1(SilentText), errorChanged);
         return;
     }
-    m_texts = formatHeatRecord(DecodeHeatRecord(recordKind(m_heatMeterType), telegram));
+    const QString separator = QLocale().decimalPoint();
+    if (telegram != m_textsTelegram || m_heatMeterType != m_textsMeterType ||
+        separator != m_textsSeparator || m_textsTelegram.isEmpty()) {
+        m_texts =
+            formatHeatRecord(DecodeHeatRecord(recordKind(m_heatMeterType), telegram), separator);
+        m_textsTelegram = telegram;
+        m_textsMeterType = m_heatMeterType;
+        m_textsSeparator = separator;
+    }
     show(m_texts.text(m_heatDataType), errorChanged);
 }
 

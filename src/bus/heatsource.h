@@ -42,4 +42,9 @@ private:
     QString m_displayText;
     quint16 m_textError = 0;
     HeatTexts m_texts;
+    // What m_texts were made from: a meter's telegram seldom changes from one poll to the next,
+    // and making the texts costs more than the rest of a page's poll.
+    QByteArray m_textsTelegram;
+    TKvHeatMeterType m_textsMeterType = hmt820;
+    QString m_textsSeparator;
 };

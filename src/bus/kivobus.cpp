@@ -267,8 +267,13 @@ void TKivoBus::PollSources()
         // memory; fetching the next one while this one polls saves waiting for it on pages of
         // thousands.
         for (qsizetype i = 0; i < m_sources.size(); ++i) {
-            if (i + 1 < m_sources.size())
-                __builtin_prefetch(m_sources.at(i + 1));
+            if (i + 1 < m_sources.size()) {
+                // A parameter source's poll reads about three cache lines of it.
+                const char *next = reinterpret_cast<const char *>(m_sources.at(i + 1));
+                __builtin_prefetch(next);
+                __builtin_prefetch(next + 64);
+                __builtin_prefetch(next + 128);
+            }
             m_sources.at(i)->Poll();
         }
         return;
