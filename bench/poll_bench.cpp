@@ -49,7 +49,10 @@ public:
         for (int i = 0; i < 3 * Edits; ++i)
             liveCycle();
     }
-    ~LivePlant()
+    ~LivePlant() { shutDown(); }
+
+    // The page goes while the application object is still there.
+    void shutDown()
     {
         m_form.reset();
         setKivoSystem(nullptr);
@@ -128,6 +131,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     BenchRatio::print("Poll cycle over 2,000 live edits / bare request-list step",
                       reporter.median("BM_LiveCycle"), reporter.median("BM_BareCycle"), "<= 2.0");
+    plant().shutDown();
     benchmark::Shutdown();
     return 0;
 }

@@ -6,8 +6,9 @@
 // grabbed; against QUiLoader loading the Designer form, showing and grabbing it. Freeing the
 // windows is not timed.
 //
-// Memory: a child process of this program per side (--memory-child page|ui N) does the same
-// once and prints its resident-set high-water mark; the ratio of the two is printed.
+// Memory: a child process of this program per side (--memory-child page|ui FILE) does the same
+// once and prints its resident-set high-water mark; the ratio of the medians of five children
+// each is printed.
 
 #include "access/kivosystem.h"
 #include "access/simulatedbus.h"
@@ -28,9 +29,10 @@
 #include <QTemporaryDir>
 #include <QUiLoader>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <memory>
-#include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -131,11 +133,18 @@ void BM_QUiLoaderStart(benchmark::State &state)
 }
 BENCHMARK(BM_QUiLoaderStart)->Unit(benchmark::kMillisecond);
 
+// The resident-set high-water mark of this process. Not getrusage: its maximum carries the
+// parent's over the start of the child.
 long peakKilobytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
 }
 
 // The child's part: start one side once, print the peak.

@@ -23,7 +23,8 @@ run() {
     fi
     # The ratio lines each benchmark prints at its end; Google Benchmark's own lines start
     # with the benchmark's name or are its context.
-    grep -E '( / |\(goal |^Peak memory)' "$logs/$name.log" | grep -vE '^(BM_|Run on|Load Average)' ||
+    sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" | grep -E '( / |\(goal |^Peak memory)' |
+        grep -vE '^(BM_|Run on|Load Average)' ||
         echo "$name: printed no ratio (see $logs/$name.log)"
 }
 
