@@ -29,7 +29,7 @@ run() {
 }
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-for bench in load viewer poll alarm logg gauges table net; do
+for bench in load viewer poll alarm logg gauges table net gateway; do
     if [ -x "$build_dir/bin/bench_$bench" ]; then
         run "bench_$bench" "$build_dir/bin/bench_$bench"
     else
