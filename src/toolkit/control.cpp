@@ -91,8 +91,14 @@ TControl::~TControl()
 void TControl::attachWidget()
 {
     m_widgetAlive = true;
-    // Controls look as on the designer's desktop, whatever the platform theme says.
-    widget()->setPalette(classicPalette());
+    // Controls look as on the designer's desktop, whatever the platform theme says. The text
+    // roles have the font colour from the start, as applyFont gives them: Qt copies a widget's
+    // whole palette at every change.
+    QPalette palette = classicPalette();
+    const QColor text = toQColor(m_font->Color());
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, text);
+    widget()->setPalette(palette);
     applyAll();
 }
 
