@@ -14,6 +14,7 @@
 #include "supervision/disktype.h"
 #include "supervision/editorcontext.h"
 #include "supervision/localtable.h"
+#include "supervision/pointtable.h"
 
 #include <QDir>
 #include <QLocale>
@@ -123,25 +124,10 @@ void TKivoLarm::LoadAlarmPoints()
             store->DeletePassiveRpt();
     }
 
-    const QString path = tablePath();
-    if (!LocalTable::exists(path)) {
-        showMessage(MsgKind::Error, QStringLiteral("Can not find the database!"));
+    std::optional<std::vector<TLarmType>> points = readPointTable(tablePath(), pointOf);
+    if (!points)
         return;
-    }
-    std::vector<TLarmType> points;
-    try {
-        LocalTable table;
-        table.open(path, true);
-        points.reserve(std::size_t(table.recordCount()));
-        for (table.first(); !table.eof(); table.next())
-            points.push_back(pointOf(table));
-        table.close();
-    } catch (const Exception &e) {
-        // A table that cannot be read supervises nothing; say so rather than half of it.
-        showMessage(MsgKind::Error, e.message());
-        return;
-    }
-    for (const TLarmType &point : points) {
+    for (const TLarmType &point : *points) {
         if (point.alarmType != TLarmType::NoAlarm && !point.field)
             qCWarning(lcAlarm).noquote()
                 << QStringLiteral("%1: the mask \"%2\" of point %3.%4.%5 is no hexadecimal "
@@ -151,7 +137,7 @@ void TKivoLarm::LoadAlarmPoints()
                        .arg(point.stationAddress)
                        .arg(point.parameterNumber);
     }
-    m_points = std::move(points);
+    m_points = std::move(*points);
 }
 
 double TKivoLarm::scaledValue(const TLarmType &point, quint16 fieldValue)

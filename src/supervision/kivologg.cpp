@@ -12,6 +12,7 @@
 #include "supervision/datetimetext.h"
 #include "supervision/kivolarm.h"
 #include "supervision/localtable.h"
+#include "supervision/pointtable.h"
 
 #include <QDir>
 #include <QLocale>
@@ -118,24 +119,10 @@ void TKivoLogg::LoadLogPoints()
 {
     m_points.clear();
     m_delayTimer.Init();
-    const QString path = tablePath();
-    if (!LocalTable::exists(path)) {
-        showMessage(MsgKind::Error, QStringLiteral("Can not find the database!"));
+    std::optional<std::vector<TLoggType>> points = readPointTable(tablePath(), pointOf);
+    if (!points)
         return;
-    }
-    std::vector<TLoggType> points;
-    try {
-        LocalTable table;
-        table.open(path, true);
-        points.reserve(std::size_t(table.recordCount()));
-        for (table.first(); !table.eof(); table.next())
-            points.push_back(pointOf(table));
-        table.close();
-    } catch (const Exception &e) {
-        showMessage(MsgKind::Error, e.message());
-        return;
-    }
-    for (const TLoggType &point : points) {
+    for (const TLoggType &point : *points) {
         if (m_logType == TKvLoggType::Parameter && !point.field)
             qCWarning(lcLogg).noquote()
                 << QStringLiteral("%1: the mask \"%2\" of point %3.%4.%5 is no hexadecimal "
@@ -145,7 +132,7 @@ void TKivoLogg::LoadLogPoints()
                        .arg(point.stationAddress)
                        .arg(point.parameterNumber);
     }
-    m_points = std::move(points);
+    m_points = std::move(*points);
 }
 
 void TKivoLogg::Poll()

@@ -11,6 +11,7 @@
 #include "page/classinfo.h"
 #include "supervision/editorcontext.h"
 #include "supervision/localtable.h"
+#include "supervision/pointtable.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,24 +126,10 @@ void TKivoTimeChannel::LoadTimerPoints()
 {
     m_points.clear();
     m_dayIndex = dayIndexOf(Clock::instance().now().date());
-    const QString path = tablePath();
-    if (!LocalTable::exists(path)) {
-        showMessage(MsgKind::Error, QStringLiteral("Can not find the database!"));
+    std::optional<std::vector<TTimeChannelType>> points = readPointTable(tablePath(), pointOf);
+    if (!points)
         return;
-    }
-    std::vector<TTimeChannelType> points;
-    try {
-        LocalTable table;
-        table.open(path, true);
-        points.reserve(std::size_t(table.recordCount()));
-        for (table.first(); !table.eof(); table.next())
-            points.push_back(pointOf(table));
-        table.close();
-    } catch (const Exception &e) {
-        showMessage(MsgKind::Error, e.message());
-        return;
-    }
-    for (const TTimeChannelType &point : points) {
+    for (const TTimeChannelType &point : *points) {
         if (!point.field)
             qCWarning(lcLogg).noquote()
                 << QStringLiteral("%1: the mask \"%2\" of schedule point %3.%4.%5 is no "
@@ -152,7 +139,7 @@ void TKivoTimeChannel::LoadTimerPoints()
                        .arg(point.stationAddress)
                        .arg(point.parameterNumber);
     }
-    m_points = std::move(points);
+    m_points = std::move(*points);
 }
 
 void TKivoTimeChannel::Poll()
