@@ -181,7 +181,8 @@ void TLoggForm::MaskButtonClick()
     if (isReadOnly())
         return;
     QString result;
-    if (!TMaskEdit::edit(this, table().asText(QStringLiteral("ParameterMask")), result))
+    if (!pointeditors::TMaskEdit::edit(this, table().asText(QStringLiteral("ParameterMask")),
+                                       result))
         return;
     typeInto(QStringLiteral("ParameterMask"), result);
     refocus(QStringLiteral("ParameterMask"));

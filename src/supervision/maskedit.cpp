@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace pointeditors {
+
 TMaskEdit::TMaskEdit(QWidget *parent)
     : QDialog(parent)
     , m_line(new QLineEdit(this))
@@ -87,3 +89,5 @@ bool TMaskEdit::edit(QWidget *parent, const QString &text, QString &result)
     result = dialog.result();
     return dialog.changed();
 }
+
+} // namespace pointeditors

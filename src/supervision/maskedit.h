@@ -6,6 +6,10 @@
 class QCheckBox;
 class QLineEdit;
 
+// The toolkit's masked edit control of the pages is a TMaskEdit too; the namespace keeps the two
+// classes apart for the linker.
+namespace pointeditors {
+
 // The mask dialog of the point editors ("Property Editor: ParamMaskStr"): a 16-bit mask as
 // sixteen bit boxes, labelled 15 down to 0, and its four hex digits.
 class TMaskEdit : public QDialog
@@ -37,3 +41,5 @@ private:
     bool m_setting = false;
     QString m_result;
 };
+
+} // namespace pointeditors

@@ -340,7 +340,7 @@ TEST_F(EditorTest, TheScheduleEvaluationSetsTheTimerStatus)
 
 TEST(MaskDialogTest, TheBoxesShowTheMaskAndClicksMakeTheResult)
 {
-    TMaskEdit dialog;
+    pointeditors::TMaskEdit dialog;
     dialog.setMaskText(F("1f"));
     EXPECT_EQ(dialog.shownText(), F("001f"));
     for (int bit = 0; bit < 16; ++bit)
