@@ -432,10 +432,33 @@ void TWinControl::removeControl(TControl *control)
 void TWinControl::Loaded()
 {
     TControl::Loaded();
+    applyReadTabOrders();
     if (m_restackPending) {
         m_restackPending = false;
         restackChildren();
     }
+}
+
+// Placing each control as it is read cannot give every stored order back (orders 2, 1, 0 read
+// one by one end as 1, 2, 0), so once the page is read the list is sorted by the orders it gave;
+// a control without one keeps the place it was read into.
+void TWinControl::applyReadTabOrders()
+{
+    const bool given = std::any_of(m_tabList.cbegin(), m_tabList.cend(),
+                                   [](const TWinControl *w) { return w->m_readTabOrder >= 0; });
+    if (!given)
+        return;
+    QList<std::pair<qint64, TWinControl *>> keyed;
+    keyed.reserve(m_tabList.size());
+    for (qsizetype i = 0; i < m_tabList.size(); ++i) {
+        TWinControl *w = m_tabList[i];
+        keyed.append({w->m_readTabOrder >= 0 ? w->m_readTabOrder : i, w});
+        w->m_readTabOrder = -1;
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        m_tabList[i] = keyed[i].second;
 }
 
 void TWinControl::restackInserted(TControl *control)
@@ -512,6 +535,8 @@ void TWinControl::SetTabOrder(qint32 order)
     TWinControl *parent = Parent();
     if (!parent)
         return;
+    if (isReading())
+        m_readTabOrder = order;
     QList<TWinControl *> &list = parent->m_tabList;
     // A page gives each control its place as it is read, the one read last being last.
     const qsizetype current =

@@ -235,12 +235,15 @@ protected:
     void restackChildren();
     // Stacks a control that came to a restacked parent in its place, leaving the others.
     void restackInserted(TControl *control);
+    void applyReadTabOrders();
     // Places every child widget again, after clientOrigin() changed.
     void reapplyChildBounds();
 
 private:
     QList<TControl *> m_controls;
     QList<TWinControl *> m_tabList;
+    // The tab order a page gave this control, put in place once the page has been read.
+    qint32 m_readTabOrder = -1;
     bool m_tabStop = false;
     bool m_ctl3D = true;
     bool m_parentCtl3D = true;

@@ -303,6 +303,24 @@ TEST(TabOrder, AFreedControlLeavesTheOrder)
     panel->applyTabOrder();
 }
 
+TEST(TabOrder, APageGetsEveryStoredOrderBack)
+{
+    // Placed one by one as they are read, orders 2, 1, 0 would end as 1, 2, 0.
+    LoadedPage page = loadTextPage(pageWith("object Edit1: TEdit\r\n"
+                                            "  TabOrder = 2\r\n"
+                                            "end\r\n"
+                                            "object Edit2: TEdit\r\n"
+                                            "  TabOrder = 1\r\n"
+                                            "end\r\n"
+                                            "object Edit3: TEdit\r\n"
+                                            "  TabOrder = 0\r\n"
+                                            "end\r\n"));
+    ASSERT_EQ(page.messages, QStringList());
+    EXPECT_EQ(page.find<TEdit>("Edit1")->TabOrder(), 2);
+    EXPECT_EQ(page.find<TEdit>("Edit2")->TabOrder(), 1);
+    EXPECT_EQ(page.find<TEdit>("Edit3")->TabOrder(), 0);
+}
+
 TEST(Geometry, BoundsBeyondWhatAWidgetCanHoldAreClamped)
 {
     auto panel = plainPanel(200, 100);
