@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "core/messages.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <climits>
 
@@ -84,7 +85,7 @@ void TClient::closePort(qint32 handle)
 void TClient::setTimeOut(qint32 handle, qint32 milliseconds)
 {
     m_timeOut = milliseconds;
-    transact(Command::SetTimeOut, handle, {NetFrames::number(milliseconds)});
+    transact(Command::SetTimeOut, handle, {milliseconds});
 }
 
 qint32 TClient::getTimeOut(qint32 handle)
@@ -98,15 +99,13 @@ qint32 TClient::getTimeOut(qint32 handle)
 void TClient::setRepeats(qint32 handle, qint32 repeats)
 {
     m_repeats = repeats;
-    transact(Command::SetRepeats, handle, {NetFrames::number(repeats)});
+    transact(Command::SetRepeats, handle, {repeats});
 }
 
 void TClient::setCommFormat(qint32 handle, qint32 baud, qint32 bits, qint32 parity, qint32 stopCode,
                             qint32 flowCode)
 {
-    transact(Command::SetCommFormat, handle,
-             {NetFrames::number(baud), NetFrames::number(bits), NetFrames::number(parity),
-              NetFrames::number(stopCode), NetFrames::number(flowCode)});
+    transact(Command::SetCommFormat, handle, {baud, bits, parity, stopCode, flowCode});
 }
 
 void TClient::setBusCommFormat(qint32 handle)
@@ -130,9 +129,7 @@ void TClient::textExchange(qint32 handle, quint16 group, quint16 station,
 void TClient::ramRead(qint32 handle, quint16 group, quint16 station, quint16 param, quint16 &value,
                       quint16 &error)
 {
-    const Answer answer =
-        transact(Command::RamRead, handle,
-                 {NetFrames::number(group), NetFrames::number(station), NetFrames::number(param)});
+    const Answer answer = transact(Command::RamRead, handle, {group, station, param});
     value = answer.valid ? static_cast<quint16>(
                                NetFrames::answerNumber(answer.frame, Command::RamRead).value_or(0))
                          : 0;
@@ -142,9 +139,7 @@ void TClient::ramRead(qint32 handle, quint16 group, quint16 station, quint16 par
 void TClient::eepromRead(qint32 handle, quint16 group, quint16 station, quint16 param,
                          quint16 &value, quint16 &error)
 {
-    const Answer answer =
-        transact(Command::EEPromRead, handle,
-                 {NetFrames::number(group), NetFrames::number(station), NetFrames::number(param)});
+    const Answer answer = transact(Command::EEPromRead, handle, {group, station, param});
     value = answer.valid
                 ? static_cast<quint16>(
                       NetFrames::answerNumber(answer.frame, Command::EEPromRead).value_or(0))
@@ -155,27 +150,21 @@ void TClient::eepromRead(qint32 handle, quint16 group, quint16 station, quint16 
 void TClient::ramWrite(qint32 handle, quint16 group, quint16 station, quint16 param, quint16 value,
                        quint16 &error)
 {
-    const Answer answer = transact(Command::RamWrite, handle,
-                                   {NetFrames::number(group), NetFrames::number(station),
-                                    NetFrames::number(param), NetFrames::number(value)});
+    const Answer answer = transact(Command::RamWrite, handle, {group, station, param, value});
     error = answerError(answer, 1);
 }
 
 void TClient::memoryWrite(qint32 handle, quint16 group, quint16 station, quint16 param,
                           quint16 value, quint16 &error)
 {
-    const Answer answer = transact(Command::MemoryWrite, handle,
-                                   {NetFrames::number(group), NetFrames::number(station),
-                                    NetFrames::number(param), NetFrames::number(value)});
+    const Answer answer = transact(Command::MemoryWrite, handle, {group, station, param, value});
     error = answerError(answer, 1);
 }
 
 void TClient::memTextExchange(qint32 handle, quint16 group, quint16 station, quint16 param,
                               QByteArray &text1, QByteArray &text2, quint16 &error)
 {
-    const Answer answer =
-        transact(Command::MemTextExchange, handle,
-                 {NetFrames::number(group), NetFrames::number(station), NetFrames::number(param)});
+    const Answer answer = transact(Command::MemTextExchange, handle, {group, station, param});
     // The caller's buffers hold TextBufferSize bytes with the closing NUL.
     text1 = answer.frame.field(1).left(TextBufferSize - 1);
     text2 = answer.frame.field(2).left(TextBufferSize - 1);
@@ -185,8 +174,7 @@ void TClient::memTextExchange(qint32 handle, quint16 group, quint16 station, qui
 void TClient::enquiry(qint32 handle, quint16 group, quint16 station, QByteArray &answerText,
                       quint16 &error)
 {
-    const Answer answer =
-        transact(Command::Enquiry, handle, {NetFrames::number(group), NetFrames::number(station)});
+    const Answer answer = transact(Command::Enquiry, handle, {group, station});
     answerText = answer.frame.field(1).left(EnquiryBufferSize - 1);
     error = answerError(answer, 2);
 }
@@ -197,11 +185,11 @@ qint32 TClient::getChar(qint32, qint32 &status)
     return 0;
 }
 
-QByteArray TClient::gatewayHandleOf(qint32 handle) const
+qint32 TClient::gatewayHandleOf(qint32 handle) const
 {
     // The bus system keeps the handle of the first opening; after a re-opening the gateway may
     // know the same bus under another handle.
-    return NetFrames::number(handle == m_busH ? m_busGatewayHandle : handle & 0xFF);
+    return handle == m_busH ? m_busGatewayHandle : handle & 0xFF;
 }
 
 void TClient::beginPollStep()
@@ -232,6 +220,27 @@ TClient::Answer TClient::transact(Command command, const QList<QByteArray> &fiel
 
 TClient::Answer TClient::transact(Command command, qint32 handle, const QList<QByteArray> &fields)
 {
+    return transactOnBus(command, handle, [&](qint32 gatewayHandle) {
+        return NetFrames::encodeRequest(command, m_sequence, NetFrames::number(gatewayHandle),
+                                        fields);
+    });
+}
+
+TClient::Answer TClient::transact(Command command, qint32 handle,
+                                  std::initializer_list<qint64> numbers)
+{
+    return transactOnBus(command, handle, [&](qint32 gatewayHandle) {
+        // Most requests carry numbers alone: written straight into the frame.
+        QVarLengthArray<qint64, 8> all{gatewayHandle};
+        all.append(numbers.begin(), qsizetype(numbers.size()));
+        return NetFrames::encodeNumberRequest(command, m_sequence,
+                                              std::span<const qint64>(all.constData(), all.size()));
+    });
+}
+
+template<typename Encode>
+TClient::Answer TClient::transactOnBus(Command command, qint32 handle, const Encode &encode)
+{
     Answer answer;
     if (!ensureConnection()) {
         m_lastCause = BusCause::NoConnection;
@@ -239,9 +248,7 @@ TClient::Answer TClient::transact(Command command, qint32 handle, const QList<QB
     }
     ++m_sequence;
     // Only now: making sure of the connection may have given the bus another gateway handle.
-    sendRequest(command,
-                NetFrames::encodeRequest(command, m_sequence, gatewayHandleOf(handle), fields),
-                answer);
+    sendRequest(command, encode(gatewayHandleOf(handle)), answer);
     return answer;
 }
 

@@ -97,6 +97,11 @@ private:
     Answer transact(NetFrames::Command command, const QList<QByteArray> &fields);
     // A request on the bus of handle: fields follow the gateway's handle.
     Answer transact(NetFrames::Command command, qint32 handle, const QList<QByteArray> &fields);
+    Answer transact(NetFrames::Command command, qint32 handle,
+                    std::initializer_list<qint64> numbers);
+    // Sends the request encode makes for the bus's gateway handle.
+    template<typename Encode>
+    Answer transactOnBus(NetFrames::Command command, qint32 handle, const Encode &encode);
     // Sends the request of the next sequence number and reads its answer.
     void sendRequest(NetFrames::Command command, const QList<QByteArray> &fields, Answer &answer);
     void sendRequest(NetFrames::Command command, const QByteArray &request, Answer &answer);
@@ -111,7 +116,7 @@ private:
     // the next poll step.
     void giveUp();
     // The gateway's handle of a network handle.
-    QByteArray gatewayHandleOf(qint32 handle) const;
+    qint32 gatewayHandleOf(qint32 handle) const;
     bool connectAndGreet();
     bool reopen();
 

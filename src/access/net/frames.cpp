@@ -1,5 +1,6 @@
 #include "access/net/frames.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
@@ -18,29 +19,65 @@ constexpr qsizetype CountedAnswerField = 2;
 // A field of text longer than this is garbage; the frame it belongs to is given up.
 constexpr qsizetype MaxPlainFieldLength = 4096;
 
+// The frame of fields. Sized once and filled in place: a frame is made for every request and
+// every answer.
+QByteArray encodeFrame(std::span<const QByteArrayView> fields)
+{
+    qsizetype size = 2 + qsizetype(fields.size());
+    for (const QByteArrayView field : fields)
+        size += field.size();
+    QByteArray frame(size, Qt::Uninitialized);
+    char *out = frame.data();
+    *out++ = Stx;
+    for (const QByteArrayView field : fields) {
+        out = std::copy(field.begin(), field.end(), out);
+        *out++ = Soh;
+    }
+    *out = static_cast<char>(checksumOf(QByteArrayView(frame).first(size - 1)));
+    return frame;
+}
+
+// Requests and answers have at most eight fields.
+using FieldViews = QVarLengthArray<QByteArrayView, 8>;
+
 // The frame of the fields of head followed by those of fields.
 QByteArray encodeFrame(std::initializer_list<QByteArrayView> head, const QList<QByteArray> &fields)
 {
-    // Room for all of it at once: STX, each field with its SOH, the checksum.
-    qsizetype size = 2 + qsizetype(head.size()) + fields.size();
-    for (const QByteArrayView field : head)
-        size += field.size();
+    FieldViews views(head.begin(), head.end());
     for (const QByteArray &field : fields)
-        size += field.size();
-    QByteArray frame;
-    frame.reserve(size);
-    frame += Stx;
-    for (const QByteArrayView field : head) {
-        frame += field;
-        frame += Soh;
-    }
-    for (const QByteArray &field : fields) {
-        frame += field;
-        frame += Soh;
-    }
-    frame += static_cast<char>(checksumOf(frame));
-    return frame;
+        views.append(field);
+    return encodeFrame(views);
 }
+
+// The decimal texts of numbers, kept while the views of them are in use.
+class NumberTexts
+{
+public:
+    explicit NumberTexts(std::span<const qint64> numbers)
+    {
+        m_texts.resize(qsizetype(numbers.size()));
+        auto text = m_texts.begin();
+        for (const qint64 number : numbers) {
+            text->size =
+                std::to_chars(text->digits, text->digits + sizeof text->digits, number).ptr -
+                text->digits;
+            ++text;
+        }
+    }
+    void appendTo(FieldViews &views) const
+    {
+        for (const Text &text : m_texts)
+            views.append(QByteArrayView(text.digits, text.size));
+    }
+
+private:
+    struct Text
+    {
+        char digits[20];
+        qsizetype size;
+    };
+    QVarLengthArray<Text, 8> m_texts;
+};
 
 // A sequence number as its decimal text, in buffer.
 QByteArrayView sequenceText(quint8 sequence, char (&buffer)[3])
@@ -162,6 +199,18 @@ QByteArray encodeRequest(Command command, quint8 sequence, QByteArrayView first,
     return encodeFrame({QByteArrayView(digits, 2), sequenceText(sequence, text), first}, rest);
 }
 
+QByteArray encodeNumberRequest(Command command, quint8 sequence, std::span<const qint64> numbers)
+{
+    const int value = static_cast<int>(command);
+    const char digits[2] = {static_cast<char>('0' + value / 10),
+                            static_cast<char>('0' + value % 10)};
+    char text[3];
+    FieldViews views{QByteArrayView(digits, 2), sequenceText(sequence, text)};
+    const NumberTexts texts(numbers);
+    texts.appendTo(views);
+    return encodeFrame(views);
+}
+
 QByteArray encodeAnswer(quint8 sequence, const QList<QByteArray> &fields)
 {
     char text[3];
@@ -170,7 +219,9 @@ QByteArray encodeAnswer(quint8 sequence, const QList<QByteArray> &fields)
 
 QByteArray number(qint64 value)
 {
-    return QByteArray::number(value);
+    char digits[20];
+    const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return QByteArray(digits, end - digits);
 }
 
 bool isDecimal(QByteArrayView text)
@@ -184,9 +235,11 @@ std::optional<qint64> toDecimal(QByteArrayView text)
 {
     if (!isDecimal(text))
         return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    // Every field of every frame is read through here: no locale, no copy.
+    qint64 value = 0;
+    const char *end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, value);
+    return read.ec == std::errc() && read.ptr == end ? std::optional<qint64>(value) : std::nullopt;
 }
 
 std::optional<qint64> toDecimal(QByteArrayView text, qint64 low, qint64 high)
@@ -197,7 +250,8 @@ std::optional<qint64> toDecimal(QByteArrayView text, qint64 low, qint64 high)
 
 QByteArray errorFlag(quint16 error)
 {
-    return error == 0 ? QByteArray("F") : QByteArray("T");
+    // Literals: no allocation for the flag of every answer.
+    return error == 0 ? QByteArrayLiteral("F") : QByteArrayLiteral("T");
 }
 
 quint16 errorFromFlag(QByteArrayView flag)
@@ -207,7 +261,7 @@ quint16 errorFromFlag(QByteArrayView flag)
 
 QByteArray optionFlag(bool option)
 {
-    return option ? QByteArray("T") : QByteArray("F");
+    return option ? QByteArrayLiteral("T") : QByteArrayLiteral("F");
 }
 
 bool optionFromFlag(QByteArrayView flag)
@@ -369,7 +423,11 @@ void FrameParser::appendRun(QByteArrayView run)
     }
     for (const char byte : run)
         m_frame.sum += static_cast<quint8>(byte);
-    field.append(run);
+    // A field mostly arrives in one piece: made at once rather than grown.
+    if (field.isEmpty())
+        field = run.toByteArray();
+    else
+        field.append(run);
 }
 
 void FrameParser::next()

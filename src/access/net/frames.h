@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <optional>
+#include <span>
 
 // The frames of the gateway protocol, as pure functions, shared by the network client and the
 // gateway.
@@ -55,6 +56,8 @@ QByteArray encodeRequest(Command command, quint8 sequence, const QList<QByteArra
 // The same with the fields first and then rest.
 QByteArray encodeRequest(Command command, quint8 sequence, QByteArrayView first,
                          const QList<QByteArray> &rest);
+// A request whose fields are all numbers, written as decimal texts.
+QByteArray encodeNumberRequest(Command command, quint8 sequence, std::span<const qint64> numbers);
 QByteArray encodeAnswer(quint8 sequence, const QList<QByteArray> &fields);
 
 // Field texts.

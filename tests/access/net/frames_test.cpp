@@ -1,6 +1,7 @@
 #include "access/net/frames.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace NetFrames;
 
@@ -23,6 +24,50 @@ TEST(Frames, RamReadRequestIsEncodedByteForByte)
 {
     const QByteArray frame = encodeRequest(Command::RamRead, 7, {"0", "1", "2", "300"});
     EXPECT_EQ(frame, hex("02 3231 01 37 01 30 01 31 01 32 01 333030 01 c8"));
+}
+
+TEST(Frames, NumberRequestsWriteTheirNumbersAsDecimalTexts)
+{
+    const qint64 numbers[] = {0, 1, 2, 300};
+    EXPECT_EQ(encodeNumberRequest(Command::RamRead, 7, numbers),
+              hex("02 3231 01 37 01 30 01 31 01 32 01 333030 01 c8"));
+
+    const qint64 extremes[] = {-1, 65535, std::numeric_limits<qint64>::min(),
+                               std::numeric_limits<qint64>::max()};
+    EXPECT_EQ(encodeNumberRequest(Command::RamWrite, 255, extremes),
+              encodeRequest(Command::RamWrite, 255,
+                            {"-1", "65535", "-9223372036854775808", "9223372036854775807"}));
+    EXPECT_EQ(encodeNumberRequest(Command::CloseBus, 3, {}),
+              encodeRequest(Command::CloseBus, 3, {}));
+}
+
+TEST(Frames, DecimalFieldsAreWholeNumbersThatFit)
+{
+    const struct
+    {
+        const char *text;
+        std::optional<qint64> value;
+    } cases[] = {
+        {"0", 0},
+        {"00012", 12},
+        {"-7", -7},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1x", std::nullopt},
+        {"--1", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(toDecimal(c.text), c.value) << c.text;
+    EXPECT_EQ(toDecimal("65535", 0, 65535), 65535);
+    EXPECT_EQ(toDecimal("65536", 0, 65535), std::nullopt);
+    EXPECT_EQ(toDecimal("-1", 0, 65535), std::nullopt);
 }
 
 TEST(Frames, RamReadAnswerGivesValueAndError)
