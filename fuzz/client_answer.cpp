@@ -49,7 +49,7 @@ Outcome readAnswer(QByteArrayView data, qsizetype piece, Command command, quint8
             }
             outcome.ended = true;
             outcome.check = check;
-            outcome.fields = parser.frame().fields;
+            outcome.fields = parser.frame().fields();
             FUZZ_CHECK(parser.frame().sequence() == sequence,
                        "the wait ends at a frame of this request");
         }
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(whole.fields.size() == 1 + NetFrames::answerFieldCount(command),
                "a valid answer has every field of its command");
     Frame frame;
-    frame.fields = whole.fields;
+    frame.setFields(whole.fields);
     const bool carriesNumber = command == Command::OpenBus || command == Command::GetTimeOut ||
                                command == Command::TextExchange || command == Command::RamRead ||
                                command == Command::EEPromRead;

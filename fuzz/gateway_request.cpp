@@ -27,7 +27,7 @@ const char image[] = R"({ "modules": [
 
 bool sameFrame(const Frame &a, const Frame &b)
 {
-    return a.fields == b.fields && a.sum == b.sum && a.receivedChecksum == b.receivedChecksum &&
+    return a.fields() == b.fields() && a.sum == b.sum && a.receivedChecksum == b.receivedChecksum &&
            a.complete == b.complete && a.badCount == b.badCount && a.isRequest == b.isRequest &&
            a.unknownCommand == b.unknownCommand;
 }
@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FrameParser parser = FrameParser::forAnswers(*command);
         FUZZ_CHECK(parser.feed(answer) == answer.size() && parser.hasFrame(),
                    "an answer is one whole frame");
-        FUZZ_CHECK(parser.frame().fields.mid(1) == fields, "the client reads the gateway's fields");
+        FUZZ_CHECK(parser.frame().fields().mid(1) == fields,
+                   "the client reads the gateway's fields");
         FUZZ_CHECK(NetFrames::checkAnswer(parser.frame(), *command, *sequence) !=
                        NetFrames::AnswerCheck::Late,
                    "an answer belongs to its request");

@@ -34,9 +34,9 @@ template<typename Fields> std::optional<qint32> int32(const Fields &fields, qsiz
 // The fields of a request after its command and sequence number, without copying them.
 struct GatewayBus::RequestFields
 {
-    const QList<QByteArray> &frame;
+    const NetFrames::Frame &frame;
 
-    QByteArray value(qsizetype index) const { return frame.value(index + 2); }
+    QByteArrayView value(qsizetype index) const { return frame.fieldView(index + 2); }
 };
 
 GatewayBus::GatewayBus(BusDriver &driver)
@@ -46,7 +46,7 @@ GatewayBus::GatewayBus(BusDriver &driver)
 QList<QByteArray> GatewayBus::execute(const NetFrames::Frame &request, const void *owner)
 {
     const std::optional<Command> command = request.command();
-    const RequestFields fields{request.fields};
+    const RequestFields fields{request};
     if (!command)
         return NetFrames::failureAnswerFields(std::nullopt);
     if (*command == Command::OpenBus)
@@ -54,7 +54,8 @@ QList<QByteArray> GatewayBus::execute(const NetFrames::Frame &request, const voi
 
     const std::optional<qint64> handle = numberIn(fields, 0, 0, HandleCount - 1);
     if (!handle || !m_ports[*handle] || !m_ports[*handle]->owners.contains(owner)) {
-        qCDebug(lcNet) << "gateway: handle" << fields.value(0) << "not open for this connection";
+        qCDebug(lcNet) << "gateway: handle" << fields.value(0).toByteArray()
+                       << "not open for this connection";
         return NetFrames::failureAnswerFields(command);
     }
     if (*command == Command::CloseBus) {
@@ -66,7 +67,7 @@ QList<QByteArray> GatewayBus::execute(const NetFrames::Frame &request, const voi
 
 QList<QByteArray> GatewayBus::openBus(const RequestFields &fields, const void *owner)
 {
-    const QByteArray name = fields.value(0);
+    const QByteArray name = fields.value(0).toByteArray();
     const std::optional<qint32> baud = int32(fields, 1);
     if (!baud)
         return NetFrames::failureAnswerFields(Command::OpenBus);
@@ -151,7 +152,7 @@ QList<QByteArray> GatewayBus::carryOut(Command command, const RequestFields &fie
         return {};
     case Command::TextExchange: {
         const std::optional<quint16> group = word(fields, 1), station = word(fields, 2);
-        const QByteArray sendText = fields.value(4);
+        const QByteArray sendText = fields.value(4).toByteArray();
         if (!group || !station ||
             numberIn(fields, 3, 0, NetFrames::MaxCountedLength) != sendText.size())
             return failure();

@@ -123,7 +123,7 @@ void TClient::textExchange(qint32 handle, quint16 group, quint16 station,
                   NetFrames::number(sendText.size()), sendText, NetFrames::optionFlag(option)});
     received = answer.frame.field(2).left(TextBufferSize);
     error = answerError(answer, 3);
-    status2 = NetFrames::errorFromFlag(answer.frame.field(4));
+    status2 = NetFrames::errorFromFlag(answer.frame.fieldView(4));
 }
 
 void TClient::ramRead(qint32 handle, quint16 group, quint16 station, quint16 param, quint16 &value,
@@ -201,7 +201,7 @@ quint16 TClient::answerError(const Answer &answer, int field)
 {
     if (!answer.valid)
         return 1;
-    const quint16 error = NetFrames::errorFromFlag(answer.frame.field(field));
+    const quint16 error = NetFrames::errorFromFlag(answer.frame.fieldView(field));
     if (error != 0)
         m_lastCause = BusCause::SilentModule;
     return error;

@@ -286,19 +286,43 @@ std::optional<Command> Frame::command() const
 {
     if (!isRequest)
         return std::nullopt;
-    const std::optional<qint64> value = toDecimal(field(0));
+    const std::optional<qint64> value = toDecimal(fieldView(0));
     return value ? commandFromNumber(*value) : std::nullopt;
 }
 
 std::optional<quint8> Frame::sequence() const
 {
-    const std::optional<qint64> value = toDecimal(field(isRequest ? 1 : 0));
+    const std::optional<qint64> value = toDecimal(fieldView(isRequest ? 1 : 0));
     return value ? std::optional<quint8>(static_cast<quint8>(*value & 0xFF)) : std::nullopt;
 }
 
-QByteArray Frame::field(qsizetype index) const
+QByteArrayView Frame::fieldView(qsizetype index) const
 {
-    return fields.value(index);
+    if (index < 0 || index >= fieldCount())
+        return {};
+    const qsizetype start = index == 0 ? 0 : m_ends[index - 1];
+    const qsizetype end = index < m_ends.size() ? m_ends[index] : m_text.size();
+    return QByteArrayView(m_text).sliced(start, end - start);
+}
+
+QList<QByteArray> Frame::fields() const
+{
+    QList<QByteArray> all;
+    all.reserve(fieldCount());
+    for (qsizetype index = 0; index < fieldCount(); ++index)
+        all.append(field(index));
+    return all;
+}
+
+void Frame::setFields(const QList<QByteArray> &fields)
+{
+    m_text.clear();
+    m_ends.clear();
+    for (const QByteArray &field : fields) {
+        m_text += field;
+        m_ends.append(m_text.size());
+    }
+    m_fieldOpen = false;
 }
 
 namespace {
@@ -331,7 +355,7 @@ std::optional<NumberRange> answerNumberRange(Command command)
 std::optional<qint64> answerNumber(const Frame &answer, Command command)
 {
     const std::optional<NumberRange> range = answerNumberRange(command);
-    return range ? toDecimal(answer.field(1), range->low, range->high) : std::nullopt;
+    return range ? toDecimal(answer.fieldView(1), range->low, range->high) : std::nullopt;
 }
 
 AnswerCheck checkAnswer(const Frame &answer, Command command, quint8 sequence)
@@ -398,7 +422,7 @@ qsizetype FrameParser::feed(QByteArrayView data)
     qsizetype consumed = 0;
     while (consumed < data.size() && !m_frame.complete) {
         // The bytes of a plain field up to its end are taken at once rather than one by one.
-        if (m_inFrame && m_countRemaining < 0 && m_frame.fields.size() - 1 != m_fieldCount) {
+        if (m_inFrame && m_countRemaining < 0 && m_frame.m_ends.size() != m_fieldCount) {
             qsizetype end = consumed;
             while (end < data.size() && data[end] != Soh && data[end] != Stx)
                 ++end;
@@ -413,27 +437,43 @@ qsizetype FrameParser::feed(QByteArrayView data)
     return consumed;
 }
 
+qsizetype FrameParser::openFieldSize() const
+{
+    return m_frame.m_text.size() - (m_frame.m_ends.isEmpty() ? 0 : m_frame.m_ends.last());
+}
+
 void FrameParser::appendRun(QByteArrayView run)
 {
-    QByteArray &field = m_frame.fields.last();
-    if (field.size() + run.size() > MaxPlainFieldLength) {
+    if (openFieldSize() + run.size() > MaxPlainFieldLength) {
         // As byte by byte: the frame is given up, and what follows waits for the next STX.
         next();
         return;
     }
     for (const char byte : run)
         m_frame.sum += static_cast<quint8>(byte);
-    // A field mostly arrives in one piece: made at once rather than grown.
-    if (field.isEmpty())
-        field = run.toByteArray();
-    else
-        field.append(run);
+    // Copied into the room the frame has mostly kept from the last one.
+    QByteArray &text = m_frame.m_text;
+    const qsizetype before = text.size();
+    text.resize(before + run.size());
+    std::copy(run.begin(), run.end(), text.data() + before);
 }
 
 void FrameParser::next()
 {
-    m_frame = Frame();
+    clearFrame();
     m_inFrame = false;
+}
+
+void FrameParser::clearFrame()
+{
+    // A gateway parses a frame for every request of a connection: the buffer of the last one
+    // serves the next unless the last frame was kept.
+    QByteArray text = std::move(m_frame.m_text);
+    m_frame = Frame();
+    if (text.isDetached()) {
+        text.resize(0);
+        m_frame.m_text = std::move(text);
+    }
 }
 
 void FrameParser::feedByte(char byte)
@@ -443,7 +483,7 @@ void FrameParser::feedByte(char byte)
         // whatever its value.
         m_frame.sum += static_cast<quint8>(byte);
         if (m_countRemaining > 0) {
-            m_frame.fields.last().append(byte);
+            m_frame.m_text.append(byte);
             --m_countRemaining;
         } else {
             m_countRemaining = -1;
@@ -457,9 +497,9 @@ void FrameParser::feedByte(char byte)
     }
     if (!m_inFrame)
         return;
-    if (m_frame.fields.size() - 1 == m_fieldCount) {
+    if (m_frame.m_ends.size() == m_fieldCount) {
         m_frame.receivedChecksum = static_cast<quint8>(byte);
-        m_frame.fields.removeLast();
+        m_frame.m_fieldOpen = false;
         m_frame.complete = true;
         m_inFrame = false;
         return;
@@ -473,10 +513,10 @@ void FrameParser::feedByte(char byte)
 
 void FrameParser::startFrame()
 {
-    m_frame = Frame();
-    // Requests and answers have at most eight fields: one allocation for the list.
-    m_frame.fields.reserve(8);
-    m_frame.fields.append(QByteArray());
+    clearFrame();
+    // Room for a whole small frame at once.
+    m_frame.m_text.reserve(32);
+    m_frame.m_fieldOpen = true;
     m_frame.sum = static_cast<quint8>(Stx);
     m_frame.isRequest = m_side == Side::Request;
     m_inFrame = true;
@@ -489,29 +529,29 @@ void FrameParser::startFrame()
 
 void FrameParser::appendToField(char byte)
 {
-    QByteArray &field = m_frame.fields.last();
-    if (field.size() >= MaxPlainFieldLength) {
+    if (openFieldSize() >= MaxPlainFieldLength) {
         next();
         return;
     }
-    field.append(byte);
+    m_frame.m_text.append(byte);
 }
 
 void FrameParser::endField()
 {
-    const qsizetype ended = m_frame.fields.size() - 1;
+    const qsizetype ended = m_frame.m_ends.size();
+    m_frame.m_ends.append(m_frame.m_text.size());
     if (m_side == Side::Request && ended == 0)
         layOutRequest();
     if (m_frame.unknownCommand && ended == 1) {
         // Without the command's layout the end of the frame cannot be found; what is known
         // is enough to refuse it.
+        m_frame.m_fieldOpen = false;
         m_frame.complete = true;
         m_inFrame = false;
         return;
     }
-    m_frame.fields.append(QByteArray());
-    if (m_frame.fields.size() - 1 == m_countedField) {
-        const std::optional<qint64> count = toDecimal(m_frame.fields[m_countedField - 1]);
+    if (m_frame.m_ends.size() == m_countedField) {
+        const std::optional<qint64> count = toDecimal(m_frame.fieldView(m_countedField - 1));
         if (count && *count >= 0 && *count <= MaxCountedLength)
             m_countRemaining = *count;
         else
@@ -521,7 +561,7 @@ void FrameParser::endField()
 
 void FrameParser::layOutRequest()
 {
-    const std::optional<qint64> number = toDecimal(m_frame.fields[0]);
+    const std::optional<qint64> number = toDecimal(m_frame.fieldView(0));
     const std::optional<Command> command = number ? commandFromNumber(*number) : std::nullopt;
     if (!command) {
         m_frame.unknownCommand = true;

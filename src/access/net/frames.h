@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QVarLengthArray>
 #include <optional>
 #include <span>
 
@@ -78,11 +79,11 @@ bool optionFromFlag(QByteArrayView flag);
 // because they would end the field or the frame.
 QByteArray plainText(QByteArrayView text);
 
-// A frame as parsed. fields[0] is the command number of a request and the sequence number of
-// an answer; the sequence number of a request is fields[1].
-struct Frame
+// A frame as parsed. Field 0 is the command number of a request and the sequence number of an
+// answer; the sequence number of a request is field 1.
+class Frame
 {
-    QList<QByteArray> fields;
+public:
     // The byte sum of everything before the checksum byte, modulo 256.
     quint8 sum = 0;
     quint8 receivedChecksum = 0;
@@ -99,8 +100,25 @@ struct Frame
     std::optional<Command> command() const;
     // The sequence number, when its field is a decimal number (taken modulo 256).
     std::optional<quint8> sequence() const;
+
+    // The fields received, the one still being received counted.
+    qsizetype fieldCount() const { return m_ends.size() + (m_fieldOpen ? 1 : 0); }
     // The field at index, or an empty one when the frame ended before it.
-    QByteArray field(qsizetype index) const;
+    QByteArray field(qsizetype index) const { return fieldView(index).toByteArray(); }
+    // The same without a copy, valid while the frame is neither changed nor gone.
+    QByteArrayView fieldView(qsizetype index) const;
+    QList<QByteArray> fields() const;
+    // Makes the frame hold exactly these fields, all of them ended.
+    void setFields(const QList<QByteArray> &fields);
+
+private:
+    friend class FrameParser;
+
+    // The bytes of the fields one after the other (one buffer for a whole frame), where each
+    // field ended, and whether a field after the last end is being received.
+    QByteArray m_text;
+    QVarLengthArray<qsizetype, 8> m_ends;
+    bool m_fieldOpen = false;
 };
 
 enum class AnswerCheck
@@ -157,6 +175,9 @@ private:
 
     void feedByte(char byte);
     void startFrame();
+    // Empties the frame, keeping its buffer when nobody else holds it.
+    void clearFrame();
+    qsizetype openFieldSize() const;
     void endField();
     void appendToField(char byte);
     // Ordinary bytes of a plain field (neither SOH nor STX).

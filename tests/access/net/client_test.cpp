@@ -131,7 +131,7 @@ TEST_F(ClientTest, OpeningGivesANetworkHandleAndSendsTheFields)
     EXPECT_EQ(TClient::handleCounter(), 6);
     const auto opens = gateway->requests(Command::OpenBus);
     ASSERT_EQ(opens.size(), 1);
-    EXPECT_EQ(opens[0].fields, (QList<QByteArray>{"01", "1", "COM1", "4800"}));
+    EXPECT_EQ(opens[0].fields(), (QList<QByteArray>{"01", "1", "COM1", "4800"}));
 
     bus.setRam(1, 2, 300, 1234);
     const Read read = ramRead(*client, handle, 1, 2, 300);
@@ -139,7 +139,7 @@ TEST_F(ClientTest, OpeningGivesANetworkHandleAndSendsTheFields)
     EXPECT_EQ(read.error, 0);
     const auto reads = gateway->requests(Command::RamRead);
     ASSERT_EQ(reads.size(), 1);
-    EXPECT_EQ(reads[0].fields, (QList<QByteArray>{"21", "2", "0", "1", "2", "300"}));
+    EXPECT_EQ(reads[0].fields(), (QList<QByteArray>{"21", "2", "0", "1", "2", "300"}));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -184,7 +184,7 @@ TEST_F(ClientTest, EveryCommandIsCarriedToTheBus)
     client->setBusCommFormat(handle);
     const auto formats = gateway->requests(Command::SetCommFormat);
     ASSERT_EQ(formats.size(), 1);
-    EXPECT_EQ(formats[0].fields.mid(2), (QList<QByteArray>{"0", "9600", "8", "2", "0", "0"}));
+    EXPECT_EQ(formats[0].fields().mid(2), (QList<QByteArray>{"0", "9600", "8", "2", "0", "0"}));
     EXPECT_EQ(gateway->requests(Command::SetBusCommFormat).size(), 1);
 
     client->closePort(handle);
@@ -206,7 +206,7 @@ TEST_F(ClientTest, MeterExchangeCarriesFrameBytesBothWays)
     EXPECT_EQ(status2, 0);
     const auto exchanges = gateway->requests(Command::TextExchange);
     ASSERT_EQ(exchanges.size(), 1);
-    EXPECT_EQ(exchanges[0].fields.mid(2),
+    EXPECT_EQ(exchanges[0].fields().mid(2),
               (QList<QByteArray>{"0", "1", "2", "1", QByteArray(1, '\x01'), "F"}));
 
     client->textExchange(handle, 1, 2, QByteArray(), received, true, error, status2);
@@ -306,8 +306,8 @@ TEST_F(ClientTest, ALostConnectionIsMadeAgainWithTheSameHandle)
     EXPECT_EQ(TClient::handleCounter(), 7);
     EXPECT_EQ(commandsReceived(), (QList<int>{1, 3, 5, 1, 5, 3, 21}));
     const QList<NetFrames::Frame> requests = gateway->server().requests();
-    EXPECT_EQ(requests[4].fields.mid(2), (QList<QByteArray>{"0", "2"}));
-    EXPECT_EQ(requests[5].fields.mid(2), (QList<QByteArray>{"0", "250"}));
+    EXPECT_EQ(requests[4].fields().mid(2), (QList<QByteArray>{"0", "2"}));
+    EXPECT_EQ(requests[5].fields().mid(2), (QList<QByteArray>{"0", "250"}));
 }
 
 TEST_F(ClientTest, AReopeningWithAnotherHandleGoesOnWithThatHandle)
@@ -335,10 +335,10 @@ TEST_F(ClientTest, AReopeningWithAnotherHandleGoesOnWithThatHandle)
     EXPECT_EQ(client->busHandle(), handle);
     EXPECT_EQ(commandsReceived(), (QList<int>{1, 3, 5, 21, 1, 1, 5, 3, 21}));
     const QList<NetFrames::Frame> requests = gateway->server().requests();
-    EXPECT_EQ(requests[5].fields.mid(2), (QList<QByteArray>{"COM1", "4800"}));
-    EXPECT_EQ(requests[6].fields.mid(2), (QList<QByteArray>{"1", "2"}));
-    EXPECT_EQ(requests[7].fields.mid(2), (QList<QByteArray>{"1", "250"}));
-    EXPECT_EQ(requests[8].fields.mid(2), (QList<QByteArray>{"1", "1", "1", "1"}));
+    EXPECT_EQ(requests[5].fields().mid(2), (QList<QByteArray>{"COM1", "4800"}));
+    EXPECT_EQ(requests[6].fields().mid(2), (QList<QByteArray>{"1", "2"}));
+    EXPECT_EQ(requests[7].fields().mid(2), (QList<QByteArray>{"1", "250"}));
+    EXPECT_EQ(requests[8].fields().mid(2), (QList<QByteArray>{"1", "1", "1", "1"}));
     EXPECT_EQ(bus.openPorts(), 2);
     EXPECT_EQ(bus.repeats("COM1"), 2);
 
@@ -527,8 +527,8 @@ TEST_F(ClientTest, SequenceNumber255IsFollowedBy0)
     EXPECT_EQ(client->getTimeOut(handle), 120);
     EXPECT_EQ(client->sequence(), 0);
     const QList<NetFrames::Frame> requests = gateway->server().requests();
-    EXPECT_EQ(requests.last().fields[1], "0");
-    EXPECT_EQ(requests[requests.size() - 2].fields[1], "255");
+    EXPECT_EQ(requests.last().fields()[1], "0");
+    EXPECT_EQ(requests[requests.size() - 2].fields()[1], "255");
 }
 
 TEST_F(ClientTest, ViewersShareAPortAndSurviveEachOthersFailures)

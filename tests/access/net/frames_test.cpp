@@ -127,7 +127,7 @@ TEST(Frames, MeterExchangeRequestCountsItsSendText)
     EXPECT_TRUE(frame.checksumMatches());
     EXPECT_EQ(frame.command(), Command::TextExchange);
     EXPECT_EQ(frame.sequence(), 9);
-    EXPECT_EQ(frame.fields,
+    EXPECT_EQ(frame.fields(),
               (QList<QByteArray>{"20", "9", "0", "1", "2", "1", QByteArray(1, '\x01'), "F"}));
 }
 
@@ -257,7 +257,7 @@ TEST(Frames, RequestsOfUnknownCommandsEndAfterTheirSequenceNumber)
     ASSERT_TRUE(parser.hasFrame());
     EXPECT_TRUE(parser.frame().checksumMatches());
     EXPECT_EQ(parser.frame().command(), Command::Enquiry);
-    EXPECT_EQ(parser.frame().fields, (QList<QByteArray>{"26", "13", "0", "1", "2"}));
+    EXPECT_EQ(parser.frame().fields(), (QList<QByteArray>{"26", "13", "0", "1", "2"}));
 }
 
 TEST(Frames, EveryCommandRoundTripsThroughTheRequestParser)
@@ -279,7 +279,7 @@ TEST(Frames, EveryCommandRoundTripsThroughTheRequestParser)
         ASSERT_TRUE(parser.hasFrame());
         EXPECT_TRUE(parser.frame().checksumMatches());
         EXPECT_EQ(parser.frame().command(), command);
-        EXPECT_EQ(parser.frame().fields.mid(2), fields);
+        EXPECT_EQ(parser.frame().fields().mid(2), fields);
     }
 }
 
@@ -301,7 +301,7 @@ TEST(Frames, FailureAnswersReadAsFailures)
          {Command::TextExchange, Command::RamRead, Command::EEPromRead, Command::RamWrite,
           Command::MemoryWrite, Command::Enquiry, Command::MemTextExchange}) {
         const Frame frame = parseAnswer(command, encodeAnswer(4, failureAnswerFields(command)));
-        EXPECT_EQ(errorFromFlag(frame.fields.last()), 1) << static_cast<int>(command);
+        EXPECT_EQ(errorFromFlag(frame.fields().last()), 1) << static_cast<int>(command);
     }
 }
 

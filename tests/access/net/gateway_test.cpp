@@ -214,10 +214,10 @@ TEST(GatewayServer, MalformedFramesAreAnsweredOrDroppedWithoutHarm)
     EXPECT_EQ(NetFrames::checkAnswer(answers[0], Command::OpenBus, 1),
               NetFrames::AnswerCheck::Valid);
     // The unknown command: one error flag.
-    EXPECT_EQ(answers[1].fields, (QList<QByteArray>{"2", "T"}));
-    EXPECT_EQ(answers[2].fields, (QList<QByteArray>{"3", "T"}));
-    EXPECT_EQ(answers[3].fields, (QList<QByteArray>{"4", "0", "T"}));
-    EXPECT_EQ(answers[4].fields, (QList<QByteArray>{"6", "Module 0.1", "F"}));
+    EXPECT_EQ(answers[1].fields(), (QList<QByteArray>{"2", "T"}));
+    EXPECT_EQ(answers[2].fields(), (QList<QByteArray>{"3", "T"}));
+    EXPECT_EQ(answers[3].fields(), (QList<QByteArray>{"4", "0", "T"}));
+    EXPECT_EQ(answers[4].fields(), (QList<QByteArray>{"6", "Module 0.1", "F"}));
     EXPECT_TRUE(answers[4].checksumMatches());
     EXPECT_EQ(driver.ram(0, 1, 2), 0);
 

@@ -42,7 +42,7 @@ TEST_F(NetPortTest, StandingReadsAreAnsweredThroughTheGateway)
     ASSERT_EQ(handle, 1280);
     const auto repeats = gateway.requests(Command::SetRepeats);
     ASSERT_EQ(repeats.size(), 1);
-    EXPECT_EQ(repeats[0].fields.mid(2), (QList<QByteArray>{"0", "1"}));
+    EXPECT_EQ(repeats[0].fields().mid(2), (QList<QByteArray>{"0", "1"}));
 
     quint16 value = 0, error = 0;
     system.KivoRamReadExList(handle, 0, 1, 10, value, error);
@@ -76,7 +76,7 @@ TEST_F(NetPortTest, StandingReadsAreAnsweredThroughTheGateway)
     system.ExitKivoBusList(handle);
     const auto closes = gateway.requests(Command::CloseBus);
     ASSERT_EQ(closes.size(), 1);
-    EXPECT_EQ(closes[0].fields.mid(2), QList<QByteArray>{"0"});
+    EXPECT_EQ(closes[0].fields().mid(2), QList<QByteArray>{"0"});
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
