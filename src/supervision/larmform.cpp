@@ -3,7 +3,6 @@
 #include "core/messages.h"
 #include "supervision/alarmaddress.h"
 #include "supervision/browser.h"
-#include "supervision/maskedit.h"
 #include "supervision/pointeditors.h"
 #include "supervision/revuzav.h"
 
@@ -256,30 +255,10 @@ void TLarmForm::newRecordShown()
 
 void TLarmForm::posted()
 {
-    const QString path = table().path();
-    const LocalTable::Bookmark mark = table().bookmark();
-    closeTable();
-    for (TREVUzav *component : PointEditors::runningPageComponents<TREVUzav>())
-        component->ReloadAlarmPoints();
-    try {
-        openTable(path, isReadOnly());
-        table().gotoBookmark(mark);
-        refresh();
-    } catch (const ETableError &e) {
-        showMessage(MsgKind::Error, e.message());
-    }
-}
-
-void TLarmForm::MaskButtonClick()
-{
-    if (isReadOnly())
-        return;
-    QString result;
-    if (!pointeditors::TMaskEdit::edit(this, table().asText(QStringLiteral("ParameterMask")),
-                                       result))
-        return;
-    typeInto(QStringLiteral("ParameterMask"), result);
-    refocus(QStringLiteral("ParameterMask"));
+    reloadWhileClosed([] {
+        for (TREVUzav *component : PointEditors::runningPageComponents<TREVUzav>())
+            component->ReloadAlarmPoints();
+    });
 }
 
 void TLarmForm::CommandButtonClick(const QString &field)

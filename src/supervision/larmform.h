@@ -27,7 +27,6 @@ public:
     QString statusValue() const;
 
     // The "..." buttons.
-    void MaskButtonClick();
     void CommandButtonClick(const QString &field);
 
     // AlarmStatusView

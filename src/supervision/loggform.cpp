@@ -1,7 +1,6 @@
 #include "supervision/loggform.h"
 
 #include "supervision/alarmaddress.h"
-#include "supervision/maskedit.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -174,16 +173,4 @@ void TLoggForm::recordMoved()
 void TLoggForm::newRecordShown()
 {
     showPageOfMask(table().asText(QStringLiteral("ParameterMask")));
-}
-
-void TLoggForm::MaskButtonClick()
-{
-    if (isReadOnly())
-        return;
-    QString result;
-    if (!pointeditors::TMaskEdit::edit(this, table().asText(QStringLiteral("ParameterMask")),
-                                       result))
-        return;
-    typeInto(QStringLiteral("ParameterMask"), result);
-    refocus(QStringLiteral("ParameterMask"));
 }

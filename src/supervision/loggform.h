@@ -21,8 +21,6 @@ public:
     bool signedChoiceShown() const;
     bool parameterFieldsShown() const;
 
-    void MaskButtonClick();
-
 protected:
     void recordMoved() override;
     void newRecordShown() override;

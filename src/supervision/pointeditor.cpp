@@ -1,6 +1,7 @@
 #include "supervision/pointeditor.h"
 
 #include "core/messages.h"
+#include "supervision/maskedit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -57,6 +58,33 @@ void PointEditor::openTable(const QString &path, bool readOnly)
 void PointEditor::closeTable()
 {
     m_table.close();
+}
+
+void PointEditor::reloadWhileClosed(const std::function<void()> &reloadPoints)
+{
+    const QString path = m_table.path();
+    const LocalTable::Bookmark mark = m_table.bookmark();
+    closeTable();
+    reloadPoints();
+    try {
+        openTable(path, m_readOnly);
+        m_table.gotoBookmark(mark);
+        refresh();
+    } catch (const ETableError &e) {
+        showMessage(MsgKind::Error, e.message());
+    }
+}
+
+void PointEditor::MaskButtonClick()
+{
+    if (m_readOnly)
+        return;
+    const QString field = QStringLiteral("ParameterMask");
+    QString result;
+    if (!pointeditors::TMaskEdit::edit(this, m_table.asText(field), result))
+        return;
+    typeInto(field, result);
+    refocus(field);
 }
 
 QString PointEditor::recordLine() const

@@ -55,6 +55,9 @@ public:
     // Moves to the record whose key fields equal key; false (first record) when none does.
     bool locateKey(const QVariantList &key);
 
+    // The "..." button of the "ParameterMask" field: the mask dialog on the field's text.
+    void MaskButtonClick();
+
     // A changed record is posted when the editor closes, as moving to another record posts it;
     // one the table refuses keeps the editor open.
     void done(int result) override;
@@ -86,6 +89,9 @@ protected:
     virtual void newRecordShown() {}
     // After a post: the alarm and schedule editors reload the running page's points.
     virtual void posted() {}
+    // Closes the table while reloadPoints has the running page read it again, then shows the
+    // same record again; a table that cannot be opened again is reported.
+    void reloadWhileClosed(const std::function<void()> &reloadPoints);
 
     // The range checks the editors share.
     static bool isIntegerIn(const QString &text, qint64 low, qint64 high);

@@ -2,7 +2,6 @@
 
 #include "core/messages.h"
 #include "supervision/alarmaddress.h"
-#include "supervision/maskedit.h"
 #include "supervision/pktimer.h"
 #include "supervision/pointeditors.h"
 
@@ -174,30 +173,10 @@ bool TTimerForm::checkMask(const QString &text)
 
 void TTimerForm::posted()
 {
-    const QString path = table().path();
-    const LocalTable::Bookmark mark = table().bookmark();
-    closeTable();
-    for (TPKTimer *component : PointEditors::runningPageComponents<TPKTimer>())
-        component->ReloadTimerPoints();
-    try {
-        openTable(path, isReadOnly());
-        table().gotoBookmark(mark);
-        refresh();
-    } catch (const ETableError &e) {
-        showMessage(MsgKind::Error, e.message());
-    }
-}
-
-void TTimerForm::MaskButtonClick()
-{
-    if (isReadOnly())
-        return;
-    QString result;
-    if (!pointeditors::TMaskEdit::edit(this, table().asText(QStringLiteral("ParameterMask")),
-                                       result))
-        return;
-    typeInto(QStringLiteral("ParameterMask"), result);
-    refocus(QStringLiteral("ParameterMask"));
+    reloadWhileClosed([] {
+        for (TPKTimer *component : PointEditors::runningPageComponents<TPKTimer>())
+            component->ReloadTimerPoints();
+    });
 }
 
 bool TTimerForm::showsPoint(quint16 group, quint16 station, quint16 parameter,

@@ -20,8 +20,6 @@ public:
     // "On", "Off", or empty before the first report.
     QString timerStatus() const;
 
-    void MaskButtonClick();
-
     // TimerStatusView
     bool showsPoint(quint16 group, quint16 station, quint16 parameter,
                     const QString &mask) const override;
