@@ -120,10 +120,16 @@ void TPictureField::applyFont()
 
 void TPictureField::applyColors()
 {
+    updatePalette();
+    update();
+}
+
+void TPictureField::paletteColors(PaletteColors &colors) const
+{
+    TCustomEdit::paletteColors(colors);
     const QColor background = toQColor(Color());
     const QColor foreground = toQColor(Font()->Color());
-    setPaletteColors(this, {{QPalette::Base, m_inverted ? foreground : background},
-                            {QPalette::Window, m_inverted ? foreground : background},
-                            {QPalette::Text, m_inverted ? background : foreground}});
-    update();
+    colors.set(QPalette::Base, m_inverted ? foreground : background);
+    colors.set(QPalette::Window, m_inverted ? foreground : background);
+    colors.set(QPalette::Text, m_inverted ? background : foreground);
 }

@@ -60,6 +60,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void applyColor() override;
     void applyFont() override;
+    void paletteColors(PaletteColors &colors) const override;
 
 private:
     void showText(const QString &text);

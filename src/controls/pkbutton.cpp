@@ -91,6 +91,8 @@ TPKButton::TPKButton()
     SetTabStop(true);
     QObject::connect(this, &QPushButton::clicked, this, [this] { Click(); });
     BareAccelerators::install();
+    // The widget got the palette of a windowed control while this part was not made yet.
+    updatePalette();
 }
 
 TPKButton::~TPKButton() = default;
@@ -106,6 +108,12 @@ void TPKButton::applyColor()
 {
     // A push button keeps the button face whatever its parent's colour.
     update();
+}
+
+void TPKButton::paletteColors(PaletteColors &colors) const
+{
+    // The button face too, not the control's colour.
+    TControl::paletteColors(colors);
 }
 
 void TPKButton::paintEvent(QPaintEvent *)

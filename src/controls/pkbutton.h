@@ -19,5 +19,6 @@ public:
 protected:
     void applyCaption() override;
     void applyColor() override;
+    void paletteColors(PaletteColors &colors) const override;
     void paintEvent(QPaintEvent *event) override;
 };

@@ -91,14 +91,6 @@ TControl::~TControl()
 void TControl::attachWidget()
 {
     m_widgetAlive = true;
-    // Controls look as on the designer's desktop, whatever the platform theme says. The text
-    // roles have the font colour from the start, as applyFont gives them: Qt copies a widget's
-    // whole palette at every change.
-    QPalette palette = classicPalette();
-    const QColor text = toQColor(m_font->Color());
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, text);
-    widget()->setPalette(palette);
     applyAll();
 }
 
@@ -305,10 +297,40 @@ void TControl::applyFont()
 {
     QWidget *w = widget();
     setWidgetFont(w, toQFont(*m_font));
-    const QColor text = toQColor(m_font->Color());
-    setPaletteColors(
-        w, {{QPalette::WindowText, text}, {QPalette::Text, text}, {QPalette::ButtonText, text}});
+    updatePalette();
     w->update();
+}
+
+// Controls look as on the designer's desktop, whatever the platform theme says.
+void TControl::paletteColors(PaletteColors &colors) const
+{
+    const QColor text = toQColor(m_font->Color());
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colors.set(role, text);
+}
+
+void TControl::updatePalette()
+{
+    if (isLoading()) {
+        m_palettePending = true;
+        return;
+    }
+    m_palettePending = false;
+    PaletteColors colors;
+    paletteColors(colors);
+    setWidgetPalette(widget(), colors.palette());
+}
+
+void TControl::applyPendingPalette()
+{
+    if (m_palettePending && m_widgetAlive && !isLoading())
+        updatePalette();
+}
+
+void TControl::Loaded()
+{
+    TComponent::Loaded();
+    applyPendingPalette();
 }
 
 void TControl::SetParent(TWinControl *parent)
@@ -681,11 +703,17 @@ void TWinControl::parentShowHintChanged()
 void TWinControl::applyColor()
 {
     QWidget *w = widget();
-    const QColor color = qColor();
-    setPaletteColors(
-        w, {{QPalette::Window, color}, {QPalette::Base, color}, {QPalette::Button, color}});
+    updatePalette();
     w->setAutoFillBackground(true);
     w->update();
+}
+
+void TWinControl::paletteColors(PaletteColors &colors) const
+{
+    TControl::paletteColors(colors);
+    const QColor color = qColor();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        colors.set(role, color);
 }
 
 void TWinControl::colorChanged()

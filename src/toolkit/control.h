@@ -9,6 +9,7 @@
 #include <QRect>
 #include <memory>
 
+class PaletteColors;
 class QWidget;
 class TWinControl;
 class TPopupMenu;
@@ -119,6 +120,9 @@ public:
     virtual void parentColorChanged();
     virtual void parentShowHintChanged() {}
 
+    // Gives the widget the palette its colours make if the page being read held it back.
+    void Loaded() override;
+
 protected:
     // Called by TWidgetControl once the widget exists and when it goes away. While the widget
     // does not exist nothing is pushed to it.
@@ -135,6 +139,14 @@ protected:
     virtual void applyCaption() {}
     virtual void applyCursor();
     void applyAll();
+    // The colours the control shows on its widget's palette over the classic one; each class
+    // adds what it shows differently to what its base gives.
+    virtual void paletteColors(PaletteColors &colors) const;
+    // Gives the widget the palette of paletteColors(), or once the page being read has been
+    // read: while it is read, its colours and fonts change several times.
+    void updatePalette();
+    // Gives the widget the palette held back while the page was read, if any.
+    void applyPendingPalette();
 
     // The widget was resized (by its parent's layout or the window system).
     virtual void widgetResized() {}
@@ -169,6 +181,7 @@ private:
     TWinControl *m_parent = nullptr;
     bool m_widgetAlive = false;
     bool m_updatingFromParent = false;
+    bool m_palettePending = false;
 };
 
 // A control without a window of its own: drawn on its parent (labels, shapes, images).
@@ -226,6 +239,7 @@ public:
 
 protected:
     void applyColor() override;
+    void paletteColors(PaletteColors &colors) const override;
     void colorChanged() override;
     void fontChangedForChildren() override;
     void widgetResized() override { AlignControls(); }

@@ -35,6 +35,8 @@ TButton::TButton()
     SetBounds(0, 0, 75, 25);
     SetTabStop(true);
     QObject::connect(this, &QPushButton::clicked, this, [this] { Click(); });
+    // The widget got the palette of a windowed control while this part was not made yet.
+    updatePalette();
 }
 
 TButton::~TButton() = default;
@@ -55,6 +57,12 @@ void TButton::applyColor()
 {
     // A push button keeps the button face whatever its parent's colour.
     update();
+}
+
+void TButton::paletteColors(PaletteColors &colors) const
+{
+    // The button face too, not the control's colour.
+    TControl::paletteColors(colors);
 }
 
 QRect TButton::paintFrame(QPainter &painter)

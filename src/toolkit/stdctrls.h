@@ -35,6 +35,7 @@ public:
 protected:
     void applyCaption() override;
     void applyColor() override;
+    void paletteColors(PaletteColors &colors) const override;
     void paintEvent(QPaintEvent *event) override;
     // The face inside the frame: where a caption (and a glyph) go, pressed or not.
     QRect paintFrame(QPainter &painter);

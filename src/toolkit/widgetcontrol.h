@@ -28,6 +28,14 @@ public:
     QWidget *widget() override { return this; }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        // A control whose page stopped loading it on an error gets its palette before it shows.
+        if (event->type() == QEvent::Polish && this->widgetAlive())
+            this->applyPendingPalette();
+        return QtWidget::event(event);
+    }
+
     void resizeEvent(QResizeEvent *event) override
     {
         QtWidget::resizeEvent(event);

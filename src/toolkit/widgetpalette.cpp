@@ -1,24 +1,51 @@
 #include "toolkit/widgetpalette.h"
 
+#include "toolkit/qtconvert.h"
+
+#include <QHash>
 #include <QWidget>
 
-void setPaletteColors(QWidget *w,
-                      std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colors)
+void PaletteColors::set(QPalette::ColorRole role, const QColor &color)
 {
-    const QPalette &current = w->palette();
-    // A palette the widget has not been given itself follows its parent's; the colours are made
-    // its own then even where they are the same.
-    bool same = w->testAttribute(Qt::WA_SetPalette);
-    for (auto it = colors.begin(); same && it != colors.end(); ++it) {
-        for (QPalette::ColorGroup group :
-             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            same = same && current.color(group, it->first) == it->second;
+    m_colors[role] = color.rgba();
+    m_roles |= 1u << role;
+}
+
+size_t qHash(const PaletteColors &colors, size_t seed)
+{
+    return qHashRange(colors.m_colors.cbegin(), colors.m_colors.cend(),
+                      qHash(colors.m_roles, seed));
+}
+
+QPalette PaletteColors::palette() const
+{
+    // A page has a handful of colour combinations; one that changes colours without end (a
+    // value shown in ever new colours) starts the cache again now and then.
+    static QHash<PaletteColors, QPalette> made;
+    if (const auto it = made.constFind(*this); it != made.cend())
+        return it.value();
+    if (made.size() >= 256)
+        made.clear();
+    QPalette palette = classicPalette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        if (m_roles & (1u << role))
+            palette.setColor(QPalette::ColorRole(role), QColor::fromRgba(m_colors[role]));
     }
-    if (same)
+    // The roles the classic palette leaves open keep the application's colours they have.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = QPalette::ColorRole(role);
+            palette.setBrush(group, r, palette.brush(group, r));
+        }
+    }
+    made.insert(*this, palette);
+    return palette;
+}
+
+void setWidgetPalette(QWidget *w, const QPalette &palette)
+{
+    if (w->testAttribute(Qt::WA_SetPalette) && w->palette().isCopyOf(palette))
         return;
-    QPalette palette = current;
-    for (const auto &[role, color] : colors)
-        palette.setColor(role, color);
     w->setPalette(palette);
 }
 

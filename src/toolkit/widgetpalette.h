@@ -2,18 +2,32 @@
 
 #include <QColor>
 #include <QPalette>
-#include <initializer_list>
-#include <utility>
+#include <array>
 
 class QFont;
 class QWidget;
 
-// Qt copies a widget's whole palette (and resolves it against its parent's) on every change, and
-// a page of thousands of controls sets the colours and font of each several times while it is
-// read. These leave a widget alone that has what it is given already.
+// The colours a control gives roles of its widget's palette (in every colour group) over the
+// classic palette.
+class PaletteColors
+{
+public:
+    void set(QPalette::ColorRole role, const QColor &color);
 
-// Gives w's palette the colours of the roles in every colour group.
-void setPaletteColors(QWidget *w,
-                      std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colors);
-// Sets font as w's own font.
+    // The classic palette with these colours. Qt resolves a palette it is given against the
+    // parent's and copies it at every change unless each role of each group is set; this one
+    // has them all, and widgets asking for the same colours share one.
+    QPalette palette() const;
+
+    bool operator==(const PaletteColors &other) const = default;
+    friend size_t qHash(const PaletteColors &colors, size_t seed);
+
+private:
+    std::array<QRgb, QPalette::NColorRoles> m_colors{};
+    quint32 m_roles = 0;
+};
+
+// Gives w palette unless it has it already.
+void setWidgetPalette(QWidget *w, const QPalette &palette);
+// Sets font as w's own font unless it is that already.
 void setWidgetFont(QWidget *w, const QFont &font);

@@ -1,6 +1,7 @@
 #include "bus/kivobus.h"
 #include "controlpage.h"
 #include "controls/pkedit.h"
+#include "toolkit/qtconvert.h"
 #include "toolkit/stdctrls.h"
 
 #include <QTest>
@@ -65,6 +66,34 @@ TEST_F(PKEditTest, AMaskedFieldShowsItsValueAndAnEntryIsMergedIntoTheWord)
     EXPECT_EQ(page.driver.ramValue(0, 1, 10), 0x1294);
     page.settle();
     EXPECT_EQ(edit.text(), QStringLiteral("9"));
+}
+
+TEST_F(PKEditTest, TheFieldShowsItsColoursOnItsWidgetAndSwapsThemWhileAnEntryIsInProgress)
+{
+    TPKEdit &edit = load(10, "    NumericType = ntUnsigned\n"
+                             "    Color = clYellow\n"
+                             "    Font.Charset = DEFAULT_CHARSET\n"
+                             "    Font.Color = clRed\n"
+                             "    Font.Height = -13\n"
+                             "    Font.Name = 'Arial'\n"
+                             "    Font.Style = []\n");
+    const auto expectColours = [&edit](TColor background, TColor text) {
+        const QPalette palette = edit.palette();
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            EXPECT_EQ(palette.color(group, QPalette::Base), toQColor(background)) << group;
+            EXPECT_EQ(palette.color(group, QPalette::Window), toQColor(background)) << group;
+            EXPECT_EQ(palette.color(group, QPalette::Text), toQColor(text)) << group;
+        }
+    };
+    expectColours(clYellow, clRed);
+    EXPECT_EQ(edit.font(), toQFont(*edit.Font()));
+
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("9"));
+    expectColours(clRed, clYellow);
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    expectColours(clYellow, clRed);
 }
 
 TEST_F(PKEditTest, TheFieldTakesOnlyWhatItsPictureAllows)
