@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 bool PropInfo::hasWriteAccess() const
@@ -41,8 +42,51 @@ bool ClassInfo::inheritsFrom(const ClassInfo &other) const
     return false;
 }
 
+namespace {
+
+// Property names are short ASCII words; longer or other names are looked for one by one.
+constexpr qsizetype MaxIndexedName = 64;
+
+bool indexable(QByteArrayView name)
+{
+    return name.size() <= MaxIndexedName &&
+           std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// name in ASCII lower case, in buffer.
+QByteArrayView lowerName(QByteArrayView name, char *buffer)
+{
+    std::transform(name.begin(), name.end(), buffer,
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return QByteArrayView(buffer, name.size());
+}
+
+} // namespace
+
+void ClassInfo::indexProperties()
+{
+    QList<const ClassInfo *> chain;
+    for (const ClassInfo *c = this; c; c = c->m_parent)
+        chain.prepend(c);
+    m_propertyIndex.clear();
+    char buffer[MaxIndexedName];
+    // Ancestors first, each class's properties last to first: what comes first in the search
+    // order is inserted last and stays.
+    for (const ClassInfo *c : std::as_const(chain)) {
+        for (auto it = c->m_properties.crbegin(); it != c->m_properties.crend(); ++it) {
+            if (indexable(it->name))
+                m_propertyIndex.insert(lowerName(it->name, buffer).toByteArray(), &*it);
+        }
+    }
+}
+
 const PropInfo *ClassInfo::findProperty(QByteArrayView name) const
 {
+    if (!m_propertyIndex.isEmpty() && indexable(name)) {
+        char buffer[MaxIndexedName];
+        const QByteArrayView lower = lowerName(name, buffer);
+        return m_propertyIndex.value(QByteArray::fromRawData(lower.data(), lower.size()));
+    }
     for (const ClassInfo *c = this; c; c = c->m_parent) {
         for (const PropInfo &p : c->m_properties) {
             if (QByteArrayView(p.name).compare(name, Qt::CaseInsensitive) == 0)

@@ -14,6 +14,7 @@
 #include "page/component.h"
 #include "page/typeinfo.h"
 
+#include <QHash>
 #include <QList>
 #include <any>
 #include <cmath>
@@ -80,6 +81,10 @@ public:
     using Factory = std::function<TPersistent *()>;
 
     ClassInfo(QByteArray name, const ClassInfo *parent, Factory factory);
+    // The name index points into the property list, which a move keeps where it is.
+    ClassInfo(ClassInfo &&) = default;
+    ClassInfo(const ClassInfo &) = delete;
+    ClassInfo &operator=(const ClassInfo &) = delete;
 
     const QByteArray &name() const { return m_name; }
     const ClassInfo *parent() const { return m_parent; }
@@ -123,12 +128,18 @@ public:
 private:
     template<class T, class Base> friend class ClassBuilder;
 
+    // Indexes the properties findProperty finds by name: a page reads one for every value.
+    void indexProperties();
+
     QByteArray m_name;
     const ClassInfo *m_parent;
     Factory m_factory;
     QList<PropInfo> m_properties;
     QList<PropInfo> m_unpublished;
     QList<MethodInfo> m_methods;
+    // Property names of the class and its ancestors in ASCII lower case, each with the property
+    // findProperty gives for it.
+    QHash<QByteArray, const PropInfo *> m_propertyIndex;
 };
 
 namespace ClassInfoDetail {
@@ -417,7 +428,11 @@ public:
         return *this;
     }
 
-    ClassInfo build() { return std::move(m_info); }
+    ClassInfo build()
+    {
+        m_info.indexProperties();
+        return std::move(m_info);
+    }
 
 private:
     // The handler's first parameter is the sender; the others are the event's further

@@ -160,16 +160,16 @@ void TReader::readProperty(TComponent *component, const PropertyEntry &entry)
 void TReader::readPropertyOf(TPersistent *object, TComponent *component, const QByteArray &path,
                              const StreamValue &value)
 {
-    const QList<QByteArray> parts = path.split('.');
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        const PropInfo *prop = object->classInfo().findProperty(parts[i]);
+    QByteArrayView name = path;
+    for (qsizetype dot = name.indexOf('.'); dot >= 0; dot = name.indexOf('.')) {
+        const PropInfo *prop = object->classInfo().findProperty(name.first(dot));
         if (!prop || prop->kind != PropKind::Object)
             throw Exception(propertyDoesNotExist);
         object = prop->getObject(object);
         if (!object)
             throw Exception(propertyDoesNotExist);
+        name = name.sliced(dot + 1);
     }
-    const QByteArray &name = parts.last();
     if (const PropInfo *prop = object->classInfo().findProperty(name)) {
         applyValue(object, *prop, component, path, value);
         return;

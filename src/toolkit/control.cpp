@@ -440,10 +440,18 @@ void TWinControl::insertControl(TControl *control)
 
 void TWinControl::removeControl(TControl *control)
 {
-    m_controls.removeOne(control);
+    // Looked for from the end: a page frees its controls last first.
+    if (const auto it = std::find(m_controls.crbegin(), m_controls.crend(), control);
+        it != m_controls.crend())
+        m_controls.remove(std::distance(it, m_controls.crend()) - 1);
     // Compared by address: a control that is being destroyed is no longer a TWinControl to
     // dynamic_cast.
-    m_tabList.removeIf([control](TWinControl *w) { return static_cast<TControl *>(w) == control; });
+    if (const auto it = std::find_if(m_tabList.crbegin(), m_tabList.crend(),
+                                     [control](const TWinControl *w) {
+                                         return static_cast<const TControl *>(w) == control;
+                                     });
+        it != m_tabList.crend())
+        m_tabList.remove(std::distance(it, m_tabList.crend()) - 1);
     control->m_parent = nullptr;
     if (control->widgetAlive() && !isDestroying())
         control->widget()->setParent(nullptr);
@@ -608,7 +616,10 @@ void TWinControl::SetParentCtl3D(bool v)
 
 void TWinControl::AlignControls()
 {
-    if (m_aligning || !widgetAlive())
+    // Every resize of a control comes here; most hold no aligned control.
+    if (m_aligning || !widgetAlive() ||
+        std::none_of(m_controls.cbegin(), m_controls.cend(),
+                     [](const TControl *c) { return c->Align() != alNone; }))
         return;
     m_aligning = true;
     QRect rect = alignRect();
