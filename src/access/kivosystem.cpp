@@ -400,12 +400,12 @@ void TKivoSystemType::standingRead(Memory memory, qint32 handle, quint16 group, 
             m_listGeneration = newListGeneration();
             return;
         }
-        readRecord(*it, read32, value, error);
+        readRecord(handle, memory == Memory::EEProm, *it, read32, value, error);
     });
 }
 
-void TKivoSystemType::readRecord(TParamReadType &record, bool read32, quint32 &value,
-                                 quint16 &error)
+void TKivoSystemType::readRecord(qint32 handle, bool eeprom, TParamReadType &record, bool read32,
+                                 quint32 &value, quint16 &error)
 {
     if (!read32) {
         value = record.Is32 ? record.Value >> 16 : record.Value & 0xFFFF;
@@ -423,7 +423,20 @@ void TKivoSystemType::readRecord(TParamReadType &record, bool read32, quint32 &v
         record.Value <<= 16;
         value = record.Value;
         m_lastCause = BusCause::Pending;
+        // The reader's next read gives the record's error word instead of this one's.
+        m_refreshJournal.note(handle, eeprom, record.Key);
     }
+}
+
+void TKivoSystemType::storeAnswer(qint32 handle, bool eeprom, TParamReadType &record, quint32 value,
+                                  quint16 error, BusCause cause)
+{
+    // The cause alone is no news: a reader reports changes of value and error word only.
+    if (record.Value != value || record.Error != error)
+        m_refreshJournal.note(handle, eeprom, record.Key);
+    record.Value = value;
+    record.Error = error;
+    record.Cause = cause;
 }
 
 void TKivoSystemType::KivoParamReadExList(TStandingReadRef &ref, bool eeprom, qint32 handle,
@@ -438,7 +451,7 @@ void TKivoSystemType::KivoParamReadExList(TStandingReadRef &ref, bool eeprom, qi
         TParamReadType &record =
             eeprom ? static_cast<TParamReadType &>(ref.port->EEPromList[ref.index])
                    : static_cast<TParamReadType &>(ref.port->RamList[ref.index]);
-        readRecord(record, read32, value32, error);
+        readRecord(handle, eeprom, record, read32, value32, error);
         return;
     }
     const Memory memory = eeprom ? Memory::EEProm : Memory::Ram;
@@ -570,12 +583,12 @@ void TKivoSystemType::refreshRequest(Memory memory, qint32 handle, quint16 group
             return;
         found = true;
         // Each record keeps its own layout, whichever width the answer had.
+        quint32 stored = 0;
         if (record->Is32)
-            record->Value = answer32 ? value : (value << 16) | (record->Value & 0xFFFF);
+            stored = answer32 ? value : (value << 16) | (record->Value & 0xFFFF);
         else
-            record->Value = answer32 ? value >> 16 : value;
-        record->Error = error;
-        record->Cause = m_lastCause;
+            stored = answer32 ? value >> 16 : value;
+        storeAnswer(handle, memory == Memory::EEProm, *record, stored, error, m_lastCause);
     });
     if (found && error != 0)
         markSilent(handle, group, station);
@@ -836,11 +849,9 @@ void TKivoSystemType::pollParam(Memory memory, qint32 handle, quint32 key, bool 
         // Answered locally: the module will not answer until its enquiry succeeds.
         TKivoPortType *port = portOf(handle);
         withParamList(*port, memory == Memory::EEProm, [&](auto &list) {
-            if (auto *record = findRecord(list, key)) {
-                record->Value = 0;
-                record->Error = NoAnswer;
-                record->Cause = BusCause::SilentModule;
-            }
+            if (auto *record = findRecord(list, key))
+                storeAnswer(handle, memory == Memory::EEProm, *record, 0, NoAnswer,
+                            BusCause::SilentModule);
         });
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/busdriver.h"
+#include "access/refreshjournal.h"
 
 #include <QByteArray>
 #include <QString>
@@ -224,6 +225,14 @@ public:
     // the first).
     BusCause lastCause() const { return m_lastCause; }
 
+    // The standing parameter records whose value or error word changed (by a bus step, an
+    // immediate read or a write's read-back, or a record turned into a 32-bit one): while the
+    // request lists keep their shape (listGeneration), a reader of a record that is not noted
+    // there reads what it read last time.
+    const RefreshJournal &refreshJournal() const { return m_refreshJournal; }
+    // Changes with every change of shape of the request lists; unique in the process.
+    quint64 listGeneration() const { return m_listGeneration; }
+
     // Inspection.
     const std::vector<std::unique_ptr<TKivoPortType>> &portList() const { return PortList; }
     // The port of handle (the last one opened with it), or nullptr.
@@ -266,8 +275,13 @@ private:
 
     void standingRead(Memory memory, qint32 handle, quint16 group, quint16 station, quint16 param,
                       bool read32, quint32 &value, quint16 &error);
-    // The answer a standing read gives from its record.
-    void readRecord(TParamReadType &record, bool read32, quint32 &value, quint16 &error);
+    // The answer a standing read gives from the record of handle's list (eeprom: the EEPROM
+    // list).
+    void readRecord(qint32 handle, bool eeprom, TParamReadType &record, bool read32, quint32 &value,
+                    quint16 &error);
+    // Stores an answer into a parameter record, noting it in the journal when it changed.
+    void storeAnswer(qint32 handle, bool eeprom, TParamReadType &record, quint32 value,
+                     quint16 error, BusCause cause);
     void directRead(Memory memory, qint32 handle, quint16 group, quint16 station, quint16 param,
                     bool read32, quint32 &value, quint16 &error);
     void writeWithRefresh(Memory memory, qint32 handle, quint16 group, quint16 station,
@@ -302,6 +316,7 @@ private:
     quint64 m_cursorGeneration = 0;
     // Changes with every change of shape of the request lists (TStandingReadRef).
     quint64 m_listGeneration;
+    RefreshJournal m_refreshJournal;
     BusCause m_lastCause = BusCause::None;
     // The last InitKivoBusList failed and said why in a message of its own.
     bool m_openFailureShown = false;

@@ -4,6 +4,7 @@
 #include "access/systeminstance.h"
 #include "bus/datalink.h"
 #include "bus/kivosource.h"
+#include "bus/sourcepolling.h"
 #include "core/logging.h"
 #include "core/runstate.h"
 #include "page/classinfo.h"
@@ -58,6 +59,7 @@ TKivoBus::TKivoBus()
     : m_initString(QString::fromLatin1(DefaultInitString))
     , m_dialString(QString::fromLatin1(DefaultDialString))
     , m_serverAddress(QString::fromLatin1(DefaultServerAddress))
+    , m_polling(std::make_unique<SourcePolling>())
 {}
 
 TKivoBus::~TKivoBus()
@@ -158,14 +160,22 @@ void TKivoBus::AddSource(TKivoSource *source)
         source->m_kivoBus->RemoveSource(source);
     m_sources.append(source);
     source->m_kivoBus = this;
+    m_polling->attached(source);
 }
 
 void TKivoBus::RemoveSource(TKivoSource *source)
 {
     if (!source || source->m_kivoBus != this)
         return;
+    m_polling->detached(source);
     m_sources.removeOne(source);
     source->m_kivoBus = nullptr;
+}
+
+void TKivoBus::sourceChanged(TKivoSource *source)
+{
+    if (source && source->m_kivoBus == this)
+        m_polling->changed(source);
 }
 
 void TKivoBus::BroadcastMain(MainChange change)
@@ -263,19 +273,7 @@ void TKivoBus::PollSources()
         return;
     if (m_portHandle >= 0) {
         m_reportClosed = true;
-        // By index: a source's report may detach sources. The sources of a page lie apart in
-        // memory; fetching the next one while this one polls saves waiting for it on pages of
-        // thousands.
-        for (qsizetype i = 0; i < m_sources.size(); ++i) {
-            if (i + 1 < m_sources.size()) {
-                // A parameter source's poll reads about three cache lines of it.
-                const char *next = reinterpret_cast<const char *>(m_sources.at(i + 1));
-                __builtin_prefetch(next);
-                __builtin_prefetch(next + 64);
-                __builtin_prefetch(next + 128);
-            }
-            m_sources.at(i)->Poll();
-        }
+        m_polling->poll(m_sources, m_portHandle);
         return;
     }
     if (!m_reportClosed)

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class SourcePolling;
 class TKivoSource;
 
 // The page component that stands for one field bus: how the bus is reached (serial port,
@@ -110,6 +112,8 @@ public:
     // Used by the sources' SetKivoBus: attach (appended, the source's KivoBus set) and detach.
     void AddSource(TKivoSource *source);
     void RemoveSource(TKivoSource *source);
+    // A source's announcement that its next poll has to be made (TKivoSource::requestPoll).
+    void sourceChanged(TKivoSource *source);
     // MainChanged(change) on every source in attachment order.
     void BroadcastMain(MainChange change);
 
@@ -121,8 +125,9 @@ public:
     void ClosePort();
     // Opens the port again after a settings change, once the page is loaded.
     void Reopen();
-    // The per-bus step of a poll cycle: every source polls while the port is open; while it is
-    // closed every source is marked unanswered (ErrorFlag 1) and told so, once.
+    // The per-bus step of a poll cycle: the sources poll while the port is open (those that can
+    // have news, see SourcePolling); while it is closed every source is marked unanswered
+    // (ErrorFlag 1) and told so, once.
     void PollSources();
 
     // Gives every source its actual address and memory type, opens the port unless command-line
@@ -155,6 +160,7 @@ private:
 
     qint32 m_portHandle = -1;
     QList<TKivoSource *> m_sources;
+    std::unique_ptr<SourcePolling> m_polling;
     bool m_isLoaded = false;
     bool m_reportClosed = true;
     bool m_dialedUp = false;

@@ -49,6 +49,7 @@ void TKivoParamBase::MainChanged(MainChange change)
             useBusMainMemoryType();
         else
             m_actualMemoryType = m_memoryType;
+        requestPoll();
         break;
     case MainChange::MemoryTypeMoved:
         if (bus->MainMemType() || m_mainMemType)
@@ -64,6 +65,7 @@ void TKivoParamBase::SetMemoryType(TKvMemoryType type)
     m_memoryType = type;
     if (!(m_mainMemType && KivoBus() && KivoBus()->MainMemType()))
         m_actualMemoryType = type;
+    requestPoll();
 }
 
 void TKivoParamBase::SetMainMemType(bool on)
@@ -75,6 +77,7 @@ void TKivoParamBase::SetMainMemType(bool on)
             useBusMainMemoryType();
     } else if (!KivoBus() || !KivoBus()->MainMemType()) {
         m_actualMemoryType = m_memoryType;
+        requestPoll();
     }
     m_mainMemType = on;
 }
@@ -90,9 +93,18 @@ void TKivoParamBase::Poll()
     const bool wasError = ErrorFlag() != 0;
     quint16 error = 1;
     const qint32 value = readStanding(*KivoSystem(), handle, error);
-    SetErrorFlag(error);
-    StoreValue(value);
+    storeReading(value, error);
     reportChange(wasError);
+}
+
+PollWatch TKivoParamBase::pollWatch() const
+{
+    if (m_commType == ctWrite)
+        return PollWatch::nothing();
+    if (m_readRef.generation == 0)
+        return PollWatch::everyCycle();
+    return PollWatch::record(m_readRef.handle,
+                             RefreshJournal::tag(m_readRef.eeprom, m_readRef.key));
 }
 
 void TKivoParamBase::ReadNow()
@@ -143,6 +155,7 @@ QString TKivoParamBase::buildAddressText() const
 void TKivoParamBase::useBusMainMemoryType()
 {
     m_actualMemoryType = KivoBus()->MainMemoryType();
+    requestPoll();
 }
 
 // --- TKivoParam -----------------------------------------------------------------------------

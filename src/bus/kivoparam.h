@@ -20,6 +20,8 @@ class TKivoParamBase : public TKivoSource
 public:
     void SetKivoBus(TKivoBus *bus) override;
     void Poll() override;
+    // While the standing record is found: its refresh. A write-only parameter reads nothing.
+    PollWatch pollWatch() const override;
     void MainChanged(MainChange change) override;
 
     // Reads the parameter at once (for a double click) and reports a change. Write-only
@@ -31,11 +33,23 @@ public:
     bool MainMemType() const { return m_mainMemType; }
     void SetMainMemType(bool on);
     TKvMemoryType ActualMemoryType() const { return m_actualMemoryType; }
-    void SetActualMemoryType(TKvMemoryType type) { m_actualMemoryType = type; }
+    void SetActualMemoryType(TKvMemoryType type)
+    {
+        m_actualMemoryType = type;
+        requestPoll();
+    }
     TKvCommType CommType() const { return m_commType; }
-    void SetCommType(TKvCommType type) { m_commType = type; }
+    void SetCommType(TKvCommType type)
+    {
+        m_commType = type;
+        requestPoll();
+    }
     quint16 ParameterNr() const { return m_parameterNr; }
-    void SetParameterNr(quint16 parameter) { m_parameterNr = parameter; }
+    void SetParameterNr(quint16 parameter)
+    {
+        m_parameterNr = parameter;
+        requestPoll();
+    }
 
     virtual QString GetParamMaskStr() const = 0;
     // Cuts text to 15 characters and gives it to the mask (which may refuse it); Value := 0.
@@ -53,7 +67,11 @@ protected:
 
     // Reports Value when it, or the answered state since wasError, changed.
     void reportChange(bool wasError);
-    void setLastValue(qint32 value) { m_lastValue = value; }
+    void setLastValue(qint32 value)
+    {
+        m_lastValue = value;
+        requestPoll();
+    }
     bool eeprom() const { return m_actualMemoryType == mtEEprom; }
     // The standing read of the actual address, straight from its record while the bus system's
     // request lists keep their shape.

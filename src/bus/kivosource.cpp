@@ -47,15 +47,28 @@ qint32 TKivoSource::GetValue() const
 void TKivoSource::SetValue(qint32 value)
 {
     m_value = value;
+    requestPoll();
 }
 
 void TKivoSource::Poll() {}
+
+PollWatch TKivoSource::pollWatch() const
+{
+    return PollWatch::everyCycle();
+}
+
+void TKivoSource::requestPoll()
+{
+    if (m_kivoBus)
+        m_kivoBus->sourceChanged(this);
+}
 
 void TKivoSource::SetStationAddress(quint16 station)
 {
     m_stationAddress = station;
     if (!(m_mainAddress && m_kivoBus && m_kivoBus->MainAddress()))
         m_actualStation = station;
+    requestPoll();
 }
 
 void TKivoSource::SetGroupAddress(quint16 group)
@@ -63,6 +76,7 @@ void TKivoSource::SetGroupAddress(quint16 group)
     m_groupAddress = group;
     if (!(m_mainAddress && m_kivoBus && m_kivoBus->MainAddress()))
         m_actualGroup = group;
+    requestPoll();
 }
 
 void TKivoSource::SetMainAddress(bool on)
@@ -130,6 +144,7 @@ void TKivoSource::ForgetShownAddress()
 {
     m_addressChanged = false;
     m_addressShown = false;
+    requestPoll();
 }
 
 std::optional<QString> TKivoSource::takeAddressText()
@@ -169,12 +184,14 @@ void TKivoSource::useBusMainAddress()
 {
     m_actualGroup = m_kivoBus->MainGroupAddress();
     m_actualStation = m_kivoBus->MainStationAddress();
+    requestPoll();
 }
 
 void TKivoSource::useOwnAddress()
 {
     m_actualGroup = m_groupAddress;
     m_actualStation = m_stationAddress;
+    requestPoll();
 }
 
 QString moduleText(const QByteArray &buffer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bus/busenums.h"
+#include "bus/pollwatch.h"
 #include "page/persistent.h"
 
 #include <QList>
@@ -36,6 +37,8 @@ public:
     virtual void SetValue(qint32 value);
     // One poll cycle's look at the bus; the base does nothing.
     virtual void Poll();
+    // What the next poll waits for, as the last poll left the source (the base: anything).
+    virtual PollWatch pollWatch() const;
     virtual void SetStationAddress(quint16 station);
     // The bus component's broadcast after a change of its main address or main memory type.
     virtual void MainChanged(MainChange change);
@@ -52,22 +55,42 @@ public:
     quint16 GroupAddress() const { return m_groupAddress; }
     quint16 StationAddress() const { return m_stationAddress; }
     quint16 ActualGroup() const { return m_actualGroup; }
-    void SetActualGroup(quint16 group) { m_actualGroup = group; }
+    void SetActualGroup(quint16 group)
+    {
+        m_actualGroup = group;
+        requestPoll();
+    }
     quint16 ActualStation() const { return m_actualStation; }
-    void SetActualStation(quint16 station) { m_actualStation = station; }
+    void SetActualStation(quint16 station)
+    {
+        m_actualStation = station;
+        requestPoll();
+    }
     // 0: the last request was answered; anything else: not answered or failed.
     quint16 ErrorFlag() const { return m_errorFlag; }
-    void SetErrorFlag(quint16 error) { m_errorFlag = error; }
+    void SetErrorFlag(quint16 error)
+    {
+        m_errorFlag = error;
+        requestPoll();
+    }
     qint32 Value() const { return m_value; }
     // Sets the value without any bus traffic.
-    void StoreValue(qint32 value) { m_value = value; }
+    void StoreValue(qint32 value)
+    {
+        m_value = value;
+        requestPoll();
+    }
     const QList<TDataLink *> &Links() const { return m_links; }
 
     // The address hint of a bound control. While ShowAddress is on, a poll that finds the
     // address changed rebuilds AddressText, sets AddressChanged and reports; the control takes
     // the text into its hint (takeAddressText), which clears AddressChanged.
     bool ShowAddress() const { return m_showAddress; }
-    void SetShowAddress(bool on) { m_showAddress = on; }
+    void SetShowAddress(bool on)
+    {
+        m_showAddress = on;
+        requestPoll();
+    }
     bool AddressChanged() const { return m_addressChanged; }
     void SetAddressChanged(bool changed) { m_addressChanged = changed; }
     QString AddressText() const { return m_addressText; }
@@ -78,6 +101,17 @@ public:
     std::optional<QString> takeAddressText();
 
 protected:
+    // Has the bus component poll the source in its next pass (in the pass running when the
+    // source comes after the one being polled): for every change, made outside the source's own
+    // poll, of what the poll reads or compares. Polls of unchanged sources are left out.
+    void requestPoll();
+    // A poll's own reading: the value and error word read, without a further poll.
+    void storeReading(qint32 value, quint16 error)
+    {
+        m_value = value;
+        m_errorFlag = error;
+    }
+
     // Rebuilds the address text and reports when ShowAddress is on and the actual group and
     // station, or the detail the text names besides them, differ from those last shown; true
     // when it did.
@@ -95,6 +129,7 @@ protected:
 
 private:
     friend class TKivoBus;
+    friend class SourcePolling;
 
     quint16 m_errorFlag = 0;
     QList<TDataLink *> m_links;
@@ -112,6 +147,10 @@ private:
     quint16 m_shownStation = 0;
     quint32 m_shownDetail = 0;
     QString m_addressText;
+    // The bus component's bookkeeping (SourcePolling): the place in attachment order and what
+    // the source is filed under.
+    quint64 m_pollOrder = 0;
+    PollWatch m_pollWatch = PollWatch::nothing();
 };
 
 // Texts of the modules (identifications, memory texts) arrive as NUL-terminated 8-bit buffers.
