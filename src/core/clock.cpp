@@ -29,6 +29,13 @@ QDateTime SystemClock::now() const
     return m_offsetMs == 0 ? real : real.addMSecs(m_offsetMs);
 }
 
+qint64 SystemClock::secondsSinceEpoch() const
+{
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch() + m_offsetMs;
+    // Whole seconds, rounded down as QDateTime::toSecsSinceEpoch does.
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
 qint64 SystemClock::tickCount() const
 {
     static QElapsedTimer timer = [] {

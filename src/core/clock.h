@@ -10,6 +10,9 @@ public:
     virtual ~Clock() = default;
 
     virtual QDateTime now() const = 0;
+    // The seconds of now() since 1970-01-01T00:00:00Z: what counters of seconds read in every
+    // poll cycle need, without the look-up of the local time zone that now() makes.
+    virtual qint64 secondsSinceEpoch() const { return now().toSecsSinceEpoch(); }
     // Milliseconds from an arbitrary start; never runs backwards on the system clock.
     virtual qint64 tickCount() const = 0;
     virtual void sleep(int milliseconds) = 0;
@@ -25,6 +28,7 @@ class SystemClock : public Clock
 {
 public:
     QDateTime now() const override;
+    qint64 secondsSinceEpoch() const override;
     qint64 tickCount() const override;
     void sleep(int milliseconds) override;
 

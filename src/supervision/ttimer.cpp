@@ -6,7 +6,7 @@
 
 qint64 TTimer::clockSecond()
 {
-    return Clock::instance().now().toSecsSinceEpoch();
+    return Clock::instance().secondsSinceEpoch();
 }
 
 void TTimer::Activate(quint16 seconds)

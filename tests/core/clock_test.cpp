@@ -69,6 +69,17 @@ TEST(Clock, PanoClockStartsTheSystemClockAtThatTimeAndLetsItRun)
     EXPECT_EQ(first.timeSpec(), Qt::LocalTime);
 }
 
+TEST(Clock, TheSecondsCountedAreThoseOfTheClocksTime)
+{
+    ClockSetting setting("2026-12-31T23:59:50");
+    ASSERT_TRUE(startClockFromEnvironment());
+    const qint64 before = Clock::instance().now().toSecsSinceEpoch();
+    const qint64 seconds = Clock::instance().secondsSinceEpoch();
+    const qint64 after = Clock::instance().now().toSecsSinceEpoch();
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+}
+
 TEST(Clock, AWrongSettingIsRefusedAndTheClockStaysReal)
 {
     ClockSetting setting("31.12.2026");
