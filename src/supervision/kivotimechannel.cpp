@@ -147,10 +147,10 @@ void TKivoTimeChannel::Poll()
     const qint32 handle = openPortHandle();
     if (handle < 0 || m_points.empty())
         return;
-    const QDateTime now = Clock::instance().now();
-    if (weekdayNumber(now.date()) != m_dayIndex)
-        m_dayIndex = dayIndexOf(now.date());
-    const QTime time(now.time().hour(), now.time().minute(), now.time().second());
+    readClock();
+    if (weekdayNumber(m_today) != m_dayIndex)
+        m_dayIndex = dayIndexOf(m_today);
+    const QTime time = m_timeOfDay;
 
     TKivoSystemType &system = *KivoSystem();
     TimerStatusView *view = timerStatusView();
@@ -179,4 +179,15 @@ void TKivoTimeChannel::Poll()
                                      point.parameterNumber, point.parameterMask))
             view->setTimerStatus(wanted);
     }
+}
+
+void TKivoTimeChannel::readClock()
+{
+    const qint64 second = Clock::instance().secondsSinceEpoch();
+    if (second == m_clockSecond)
+        return;
+    const QDateTime now = Clock::instance().now();
+    m_clockSecond = now.toSecsSinceEpoch();
+    m_today = now.date();
+    m_timeOfDay = QTime(now.time().hour(), now.time().minute(), now.time().second());
 }

@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QTime>
+#include <limits>
 #include <vector>
 
 // The data source of a schedule component. On every poll it decides for each schedule point
@@ -45,7 +47,14 @@ public:
     static int weekdayNumber(const QDate &date);
 
 private:
+    // Today and the time of day to the second, looked up again when the clock's second has
+    // changed: the local time costs a look at the time zone, and every poll cycle asks for it.
+    void readClock();
+
     std::vector<TTimeChannelType> m_points;
     QString m_tableName;
     int m_dayIndex = 0;
+    qint64 m_clockSecond = std::numeric_limits<qint64>::min();
+    QDate m_today;
+    QTime m_timeOfDay;
 };
