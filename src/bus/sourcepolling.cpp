@@ -70,11 +70,8 @@ bool SourcePolling::startPass(const TKivoSystemType *system, qint32 handle)
 {
     if (!system)
         return false;
-    if (system == m_system && handle == m_handle && catchUp(system)) {
-        for (const auto &[order, source] : m_everyCycle)
-            m_due.emplace(order, source);
+    if (system == m_system && handle == m_handle && catchUp(system))
         return true;
-    }
     m_system = system;
     m_handle = handle;
     m_generation = system->listGeneration();
@@ -107,11 +104,15 @@ bool SourcePolling::catchUp(const TKivoSystemType *system)
 
 TKivoSource *SourcePolling::takeDue(quint64 after)
 {
-    const auto next = m_due.upper_bound(after);
-    if (next == m_due.end())
-        return nullptr;
-    TKivoSource *source = next->second;
-    m_due.erase(next);
+    // The sources polled in every pass are due without being put among the due ones.
+    const auto due = m_due.upper_bound(after);
+    const auto every = m_everyCycle.upper_bound(after);
+    if (due == m_due.end())
+        return every == m_everyCycle.end() ? nullptr : every->second;
+    if (every != m_everyCycle.end() && every->first < due->first)
+        return every->second;
+    TKivoSource *source = due->second;
+    m_due.erase(due);
     return source;
 }
 

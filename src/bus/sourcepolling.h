@@ -37,6 +37,8 @@ private:
     // Makes the sources of the records refreshed since the last look due; false when the filing
     // no longer holds (the request lists changed shape, or the journal lost track).
     bool catchUp(const TKivoSystemType *system);
+    // The first source after order after that is due (taken from the due ones) or polled in
+    // every pass; nullptr when none.
     TKivoSource *takeDue(quint64 after);
     void pollEvery(const QList<TKivoSource *> &sources, qsizetype from);
     void pollOne(TKivoSource *source);
