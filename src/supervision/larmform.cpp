@@ -64,31 +64,8 @@ TLarmForm::TLarmForm(QWidget *parent)
     setWindowTitle(QStringLiteral("Alarm points"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *address = new QGroupBox(QStringLiteral("Alarm Address"), this);
-    auto *addressForm = new QFormLayout(address);
-    addressForm->addRow(QStringLiteral("Group Address (Dec)"),
-                        addEdit(QStringLiteral("GroupAddress"), [this](const QString &t) {
-                            return isIntegerIn(t, 0, 63) ||
-                                   fail(QStringLiteral("GroupAddress"), WrongValue);
-                        }));
-    addressForm->addRow(QStringLiteral("Station Address (Dec)"),
-                        addEdit(QStringLiteral("StationAddress"), [this](const QString &t) {
-                            return isIntegerIn(t, 1, 63) ||
-                                   fail(QStringLiteral("StationAddress"), WrongValue);
-                        }));
-    addressForm->addRow(QStringLiteral("Parameter Number (Dec)"),
-                        addEdit(QStringLiteral("ParameterNumber"), [this](const QString &t) {
-                            return isIntegerIn(t, 0, 65535) ||
-                                   fail(QStringLiteral("ParameterNumber"), WrongValue);
-                        }));
-    auto *maskRow = new QHBoxLayout;
-    maskRow->addWidget(addEdit(QStringLiteral("ParameterMask"),
-                               [this](const QString &t) { return checkMask(t); }));
-    QPushButton *maskButton = ellipsis(address);
-    connect(maskButton, &QPushButton::clicked, this, [this] { MaskButtonClick(); });
-    maskRow->addWidget(maskButton);
-    addressForm->addRow(QStringLiteral("Parameter Mask"), maskRow);
-    layout->addWidget(address);
+    layout->addWidget(addAddressGroup(QStringLiteral("Alarm Address"),
+                                      [this](const QString &t) { return checkMask(t); }));
 
     // The pages chosen by the mask's width.
     auto *digital = new QGroupBox(QString::fromLatin1(PageTitles[DigitalPage]), m_pages);

@@ -5,6 +5,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +60,33 @@ void PointEditor::openTable(const QString &path, bool readOnly)
 void PointEditor::closeTable()
 {
     m_table.close();
+}
+
+QGroupBox *PointEditor::addAddressGroup(const QString &title, Check maskCheck)
+{
+    const QString wrongValue = QStringLiteral("Wrong Value");
+    auto *address = new QGroupBox(title, this);
+    auto *form = new QFormLayout(address);
+    const auto addNumber = [&](const QString &caption, const QString &field, qint64 low,
+                               qint64 high) {
+        form->addRow(caption,
+                     addEdit(field, [this, field, low, high, wrongValue](const QString &t) {
+                         return isIntegerIn(t, low, high) || fail(field, wrongValue);
+                     }));
+    };
+    addNumber(QStringLiteral("Group Address (Dec)"), QStringLiteral("GroupAddress"), 0, 63);
+    addNumber(QStringLiteral("Station Address (Dec)"), QStringLiteral("StationAddress"), 1, 63);
+    addNumber(QStringLiteral("Parameter Number (Dec)"), QStringLiteral("ParameterNumber"), 0,
+              65535);
+    auto *maskRow = new QHBoxLayout;
+    maskRow->addWidget(addEdit(QStringLiteral("ParameterMask"), std::move(maskCheck)));
+    auto *maskButton = new QPushButton(QStringLiteral("..."), address);
+    maskButton->setAutoDefault(false);
+    maskButton->setFixedWidth(28);
+    connect(maskButton, &QPushButton::clicked, this, [this] { MaskButtonClick(); });
+    maskRow->addWidget(maskButton);
+    form->addRow(QStringLiteral("Parameter Mask"), maskRow);
+    return address;
 }
 
 void PointEditor::reloadWhileClosed(const std::function<void()> &reloadPoints)

@@ -10,6 +10,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -70,6 +71,9 @@ protected:
     QButtonGroup *addChoice(const QString &field, const QStringList &captions,
                             const QStringList &stored, QWidget *parent);
     QCheckBox *addCheck(const QString &field, const QString &caption, QWidget *parent);
+    // The address of a point: group, station and parameter number with their range checks, and
+    // the mask with its "..." button.
+    QGroupBox *addAddressGroup(const QString &title, Check maskCheck);
     QWidget *navigator() const { return m_navigator; }
     QLabel *recordLabel() const { return m_recordLabel; }
 
