@@ -219,17 +219,6 @@ bool TLarmForm::checkLimit(const QString &field, const QString &text)
     return true;
 }
 
-void TLarmForm::recordMoved()
-{
-    if (table().state() != LocalTable::State::Insert && !table().isEmpty())
-        showPageOfMask(table().asText(QStringLiteral("ParameterMask")));
-}
-
-void TLarmForm::newRecordShown()
-{
-    showPageOfMask(table().asText(QStringLiteral("ParameterMask")));
-}
-
 void TLarmForm::posted()
 {
     reloadWhileClosed([] {

@@ -35,14 +35,12 @@ public:
     void setAlarmStatus(bool active, const QString &valueText) override;
 
 protected:
-    void recordMoved() override;
-    void newRecordShown() override;
+    void showPageOfMask(const QString &mask) override;
     void posted() override;
 
 private:
     bool checkMask(const QString &text);
     bool checkLimit(const QString &field, const QString &text);
-    void showPageOfMask(const QString &mask);
 
     QStackedWidget *m_pages;
     QWidget *m_signedBox;

@@ -163,14 +163,3 @@ bool TLoggForm::checkMask(const QString &text)
     showPageOfMask(text);
     return true;
 }
-
-void TLoggForm::recordMoved()
-{
-    if (table().state() != LocalTable::State::Insert && !table().isEmpty())
-        showPageOfMask(table().asText(QStringLiteral("ParameterMask")));
-}
-
-void TLoggForm::newRecordShown()
-{
-    showPageOfMask(table().asText(QStringLiteral("ParameterMask")));
-}

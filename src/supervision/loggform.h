@@ -22,12 +22,10 @@ public:
     bool parameterFieldsShown() const;
 
 protected:
-    void recordMoved() override;
-    void newRecordShown() override;
+    void showPageOfMask(const QString &mask) override;
 
 private:
     bool checkMask(const QString &text);
-    void showPageOfMask(const QString &mask);
 
     TKvLoggType m_logType = TKvLoggType::Parameter;
     QStackedWidget *m_pages;

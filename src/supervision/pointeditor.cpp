@@ -253,7 +253,8 @@ void PointEditor::showRecord()
 void PointEditor::afterMove()
 {
     showRecord();
-    recordMoved();
+    if (m_table.state() != LocalTable::State::Insert && !m_table.isEmpty())
+        showPageOfMask(m_table.asText(QStringLiteral("ParameterMask")));
     m_recordLabel->setText(recordLine());
     updateButtons();
 }
@@ -299,7 +300,7 @@ void PointEditor::Insert()
     if (m_readOnly)
         return;
     PANO_TABLE_STEP(m_table.insert())
-    newRecordShown();
+    showPageOfMask(m_table.asText(QStringLiteral("ParameterMask")));
 }
 
 void PointEditor::Delete()

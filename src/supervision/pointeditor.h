@@ -87,10 +87,9 @@ protected:
 
     // Shows the current record in every field; subclasses show their pages after it.
     virtual void showRecord();
-    // After the table has changed records (navigation, insert, delete, post).
-    virtual void recordMoved() {}
-    // After a new record has its new-record values.
-    virtual void newRecordShown() {}
+    // Shows the page of fields that a mask of this width asks for: after the table has changed
+    // records (navigation, delete, post) and for a new record with its new-record values.
+    virtual void showPageOfMask(const QString &) {}
     // After a post: the alarm and schedule editors reload the running page's points.
     virtual void posted() {}
     // Closes the table while reloadPoints has the running page read it again, then shows the
