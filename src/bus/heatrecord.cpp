@@ -67,24 +67,6 @@ HeatRecord decode840(const QByteArray &r)
     return h;
 }
 
-// value right-aligned in six characters with decimals places, the first "." replaced.
-QString fixed(double value, int decimals, const QString &separator)
-{
-    QString text = QString::asprintf("%6.*f", decimals, value);
-    const qsizetype point = text.indexOf(u'.');
-    if (point >= 0)
-        text.replace(point, 1, separator);
-    return text;
-}
-
-double scaled(double value, int decimals)
-{
-    double divisor = 1;
-    for (int i = 0; i < decimals; ++i)
-        divisor *= 10;
-    return value / divisor;
-}
-
 QString energyUnit(qint32 unitFlags)
 {
     switch (unitFlags & 3) {
@@ -137,7 +119,7 @@ HeatTexts formatHeatRecord(const HeatRecord &record, const QString &decimalSepar
 {
     const QString degrees = QStringLiteral(" \u00B0C");
     const auto temperature = [&](double value) {
-        return fixed(value * 0.01, 2, decimalSeparator) + degrees;
+        return heatValueText(value * 0.01, 2, decimalSeparator) + degrees;
     };
     const int energyDecimals = record.energyVolumeDecimals & 3;
     const int volumeDecimals = (record.energyVolumeDecimals & 12) / 4;
@@ -150,16 +132,37 @@ HeatTexts formatHeatRecord(const HeatRecord &record, const QString &decimalSepar
     texts.forwardTemp = temperature(record.forwardTemp);
     texts.returnTemp = temperature(record.returnTemp);
     texts.tempDiff = temperature(record.tempDiff);
-    texts.energy = fixed(scaled(record.energy, energyDecimals), energyDecimals, decimalSeparator) +
-                   u' ' + energyUnit(record.unitFlags);
-    texts.volume = fixed(scaled(record.volume, volumeDecimals), volumeDecimals, decimalSeparator);
-    texts.power = fixed(scaled(record.power, powerDecimals), powerDecimals, decimalSeparator) +
-                  u' ' + ((record.unitFlags & 4) ? QStringLiteral("MW") : QStringLiteral("kW"));
-    texts.flow = fixed(scaled(record.flow, flowDecimals), flowDecimals, decimalSeparator);
+    texts.energy =
+        heatValueText(heatValue(record.energy, energyDecimals), energyDecimals, decimalSeparator) +
+        u' ' + energyUnit(record.unitFlags);
+    texts.volume =
+        heatValueText(heatValue(record.volume, volumeDecimals), volumeDecimals, decimalSeparator);
+    texts.power =
+        heatValueText(heatValue(record.power, powerDecimals), powerDecimals, decimalSeparator) +
+        u' ' + ((record.unitFlags & 4) ? QStringLiteral("MW") : QStringLiteral("kW"));
+    texts.flow =
+        heatValueText(heatValue(record.flow, flowDecimals), flowDecimals, decimalSeparator);
     return texts;
 }
 
 HeatTexts formatHeatRecord(const HeatRecord &record)
 {
     return formatHeatRecord(record, QLocale().decimalPoint());
+}
+
+double heatValue(double value, int decimals)
+{
+    double divisor = 1;
+    for (int i = 0; i < decimals; ++i)
+        divisor *= 10;
+    return value / divisor;
+}
+
+QString heatValueText(double value, int decimals, const QString &decimalSeparator)
+{
+    QString text = QString::asprintf("%6.*f", decimals, value);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0)
+        text.replace(point, 1, decimalSeparator);
+    return text;
 }

@@ -62,3 +62,9 @@ struct HeatTexts
 HeatTexts formatHeatRecord(const HeatRecord &record, const QString &decimalSeparator);
 // With the decimal separator of the default locale.
 HeatTexts formatHeatRecord(const HeatRecord &record);
+
+// A meter's raw count with decimals places: value / 10^decimals.
+double heatValue(double value, int decimals);
+// value right-aligned in at least six characters with decimals places, the point as
+// decimalSeparator: the meters' number format, in the displays and the logs alike.
+QString heatValueText(double value, int decimals, const QString &decimalSeparator);

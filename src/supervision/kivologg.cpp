@@ -2,6 +2,7 @@
 
 #include "access/kivosystem.h"
 #include "access/systeminstance.h"
+#include "bus/heatrecord.h"
 #include "core/clock.h"
 #include "core/logging.h"
 #include "core/messages.h"
@@ -38,24 +39,6 @@ TLoggType pointOf(LocalTable &table)
     point.meterType = TLoggType::Undetermined;
     point.field = AlarmMask::field(point.parameterMask);
     return point;
-}
-
-// value right-aligned in at least six characters with decimals places.
-QString fixed(double value, int decimals, const QString &separator)
-{
-    QString text = QString::asprintf("%6.*f", decimals, value);
-    const qsizetype point = text.indexOf(u'.');
-    if (point >= 0)
-        text.replace(point, 1, separator);
-    return text;
-}
-
-double divided(double value, int decimals)
-{
-    double divisor = 1;
-    for (int i = 0; i < decimals; ++i)
-        divisor *= 10;
-    return value / divisor;
 }
 
 QString pageDir()
@@ -281,10 +264,10 @@ TKivoLogg::HeatValues TKivoLogg::heatValues(const HeatRecord &record,
     HeatValues v;
     v.version = record.version;
     v.errorCode = record.errorCode;
-    v.energy = divided(record.energy, energyDecimals);
-    v.volume = divided(record.volume, volumeDecimals);
-    v.power = divided(record.power, powerDecimals);
-    v.flow = divided(record.flow, flowDecimals);
+    v.energy = heatValue(record.energy, energyDecimals);
+    v.volume = heatValue(record.volume, volumeDecimals);
+    v.power = heatValue(record.power, powerDecimals);
+    v.flow = heatValue(record.flow, flowDecimals);
     v.forwardTemp = record.forwardTemp * 0.01;
     v.returnTemp = record.returnTemp * 0.01;
     v.tempDiff = record.tempDiff * 0.01;
@@ -302,13 +285,13 @@ TKivoLogg::HeatValues TKivoLogg::heatValues(const HeatRecord &record,
     }
     v.versionText = QString::asprintf("%2d", v.version);
     v.errorCodeText = QString::asprintf("%2d", v.errorCode);
-    v.energyText = fixed(v.energy, energyDecimals, decimalSeparator);
-    v.volumeText = fixed(v.volume, volumeDecimals, decimalSeparator);
-    v.powerText = fixed(v.power, powerDecimals, decimalSeparator);
-    v.flowText = fixed(v.flow, flowDecimals, decimalSeparator);
-    v.forwardTempText = fixed(v.forwardTemp, 2, decimalSeparator);
-    v.returnTempText = fixed(v.returnTemp, 2, decimalSeparator);
-    v.tempDiffText = fixed(v.tempDiff, 2, decimalSeparator);
+    v.energyText = heatValueText(v.energy, energyDecimals, decimalSeparator);
+    v.volumeText = heatValueText(v.volume, volumeDecimals, decimalSeparator);
+    v.powerText = heatValueText(v.power, powerDecimals, decimalSeparator);
+    v.flowText = heatValueText(v.flow, flowDecimals, decimalSeparator);
+    v.forwardTempText = heatValueText(v.forwardTemp, 2, decimalSeparator);
+    v.returnTempText = heatValueText(v.returnTemp, 2, decimalSeparator);
+    v.tempDiffText = heatValueText(v.tempDiff, 2, decimalSeparator);
     return v;
 }
 
