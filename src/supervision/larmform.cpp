@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString WrongValue = QStringLiteral("Wrong Value");
-
 enum Page
 {
     DigitalPage,

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString WrongValue = QStringLiteral("Wrong Value");
-
 enum Page
 {
     DigitalPage,

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+const QString PointEditor::WrongValue = QStringLiteral("Wrong Value");
+
 PointEditor::PointEditor(QString recordTitle, QWidget *parent)
     : QDialog(parent)
     , m_recordTitle(std::move(recordTitle))
@@ -64,14 +66,12 @@ void PointEditor::closeTable()
 
 QGroupBox *PointEditor::addAddressGroup(const QString &title, Check maskCheck)
 {
-    const QString wrongValue = QStringLiteral("Wrong Value");
     auto *address = new QGroupBox(title, this);
     auto *form = new QFormLayout(address);
     const auto addNumber = [&](const QString &caption, const QString &field, qint64 low,
                                qint64 high) {
-        form->addRow(caption,
-                     addEdit(field, [this, field, low, high, wrongValue](const QString &t) {
-                         return isIntegerIn(t, low, high) || fail(field, wrongValue);
+        form->addRow(caption, addEdit(field, [this, field, low, high](const QString &t) {
+                         return isIntegerIn(t, low, high) || fail(field, WrongValue);
                      }));
     };
     addNumber(QStringLiteral("Group Address (Dec)"), QStringLiteral("GroupAddress"), 0, 63);

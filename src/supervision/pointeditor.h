@@ -96,6 +96,9 @@ protected:
     // same record again; a table that cannot be opened again is reported.
     void reloadWhileClosed(const std::function<void()> &reloadPoints);
 
+    // The message of a field whose text is not one of its values.
+    static const QString WrongValue;
+
     // The range checks the editors share.
     static bool isIntegerIn(const QString &text, qint64 low, qint64 high);
     static std::optional<double> realOf(const QString &text);

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString WrongValue = QStringLiteral("Wrong Value");
 const char *const DayTabs[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Type1", "Type2"};
 
 QString column(const char *kind, int day, int window)
