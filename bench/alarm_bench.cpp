@@ -11,6 +11,7 @@
 #include "access/kivosystem.h"
 #include "access/simulatedbus.h"
 #include "access/systeminstance.h"
+#include "benchratio.h"
 #include "bus/kivobus.h"
 #include "core/clock.h"
 #include "core/runstate.h"
@@ -180,47 +181,18 @@ void BM_ReadValuesAlone(benchmark::State &state)
 }
 BENCHMARK(BM_ReadValuesAlone)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and remembers the median processor time of each benchmark: both are work of
-// one thread in memory, so processor time measures them without the other work of a shared
-// machine.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Repetitions of the two in random interleaving, so that a busy moment of the machine does
-    // not fall on one of them only; their medians are compared. Arguments given on the command
-    // line come later and win.
-    std::vector<char *> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=15";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    arguments.insert(arguments.begin() + 1,
-                     {repetitions.data(), interleave.data(), aggregates.data()});
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    BenchRatio::initialize(argc, argv, 15);
     plant();
-    RatioReporter reporter;
+    BenchRatio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto evaluate = reporter.medians.find("BM_EvaluateAlarmPoints");
-    const auto read = reporter.medians.find("BM_ReadValuesAlone");
-    if (evaluate != reporter.medians.end() && read != reporter.medians.end() && read->second > 0)
-        std::printf("Evaluating %d alarm points per poll step / reading their values alone: %.2f "
-                    "(goal <= 1.2)\n",
-                    PointCount, evaluate->second / read->second);
+    const std::string label = "Evaluating " + std::to_string(PointCount) +
+                              " alarm points per poll step / reading their values alone";
+    BenchRatio::print(label.c_str(), reporter.median("BM_EvaluateAlarmPoints"),
+                      reporter.median("BM_ReadValuesAlone"), "<= 1.2");
     benchmark::Shutdown();
     setKivoSystem(nullptr);
     return 0;

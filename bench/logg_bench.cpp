@@ -11,6 +11,7 @@
 #include "access/kivosystem.h"
 #include "access/simulatedbus.h"
 #include "access/systeminstance.h"
+#include "benchratio.h"
 #include "bus/kivobus.h"
 #include "core/clock.h"
 #include "core/runstate.h"
@@ -231,50 +232,25 @@ void BM_InsertRowsAlone(benchmark::State &state)
 }
 BENCHMARK(BM_InsertRowsAlone)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and remembers the median processor time of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Repetitions of the two in random interleaving, so that a busy moment of the machine does
-    // not fall on one of them only; their medians are compared. Arguments given on the command
-    // line come later and win.
-    std::vector<char *> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    arguments.insert(arguments.begin() + 1,
-                     {repetitions.data(), interleave.data(), aggregates.data()});
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    BenchRatio::initialize(argc, argv, 9);
     plant();
-    RatioReporter reporter;
+    BenchRatio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto log = reporter.medians.find("BM_LogPass");
-    const auto bare = reporter.medians.find("BM_InsertRowsAlone");
-    if (log != reporter.medians.end() && bare != reporter.medians.end() && bare->second > 0) {
+    const double log = reporter.median("BM_LogPass");
+    const double bare = reporter.median("BM_InsertRowsAlone");
+    if (log > 0 && bare > 0) {
         // Times in milliseconds per pass of 1,000 records.
         std::printf("Logging %d points BySecond into a table log: %.0f records/s, %.1f %% of one "
                     "core at a pass every second\n",
-                    PointCount, PointCount * 1000.0 / log->second, log->second / 10.0);
+                    PointCount, PointCount * 1000.0 / log, log / 10.0);
         std::printf("Bare SQLite inserts of the same rows: %.0f records/s\n",
-                    PointCount * 1000.0 / bare->second);
-        std::printf("Logging / bare inserts: %.2f (goal <= 1.5)\n", log->second / bare->second);
+                    PointCount * 1000.0 / bare);
     }
+    BenchRatio::print("Logging / bare inserts", log, bare, "<= 1.5");
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 // by name in its type, as the alarm component loads its points) against a bare QSqlQuery walk
 // of the same table reading the same columns by position: what the store adds to SQLite.
 
+#include "benchratio.h"
 #include "supervision/localtable.h"
 #include "supervision/tableschemas.h"
 
@@ -163,47 +164,18 @@ void BM_BareQueryWalk(benchmark::State &state)
 }
 BENCHMARK(BM_BareQueryWalk)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and remembers the median processor time of each benchmark. Both walks are
-// work of one thread on a table in the file cache, so processor time measures them; wall time
-// on a machine shared with other work mostly adds the other work.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Repetitions of the two walks in random interleaving, so that a busy moment of the machine
-    // does not fall on one of them only; their medians are compared. Arguments given on the
-    // command line come later and win.
-    std::vector<char *> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    arguments.insert(arguments.begin() + 1,
-                     {repetitions.data(), interleave.data(), aggregates.data()});
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    BenchRatio::initialize(argc, argv, 9);
     alarmTable();
-    RatioReporter reporter;
+    BenchRatio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto store = reporter.medians.find("BM_LoadThroughTableStore");
-    const auto bare = reporter.medians.find("BM_BareQueryWalk");
-    if (store != reporter.medians.end() && bare != reporter.medians.end() && bare->second > 0)
-        std::printf("Loading %d alarm points through the table store / bare QSqlQuery walk: %.2f "
-                    "(goal <= 2)\n",
-                    PointCount, store->second / bare->second);
+    const std::string label = "Loading " + std::to_string(PointCount) +
+                              " alarm points through the table store / bare QSqlQuery walk";
+    BenchRatio::print(label.c_str(), reporter.median("BM_LoadThroughTableStore"),
+                      reporter.median("BM_BareQueryWalk"), "<= 2");
     benchmark::Shutdown();
     return 0;
 }
