@@ -20,6 +20,7 @@
 #include "gauges/gaflash.h"
 #include "supervision/checklarmform.h"
 #include "toolkit/container.h"
+#include "toolkit/framepacer.h"
 #include "toolkit/menus.h"
 
 #include <QCloseEvent>
@@ -111,6 +112,9 @@ TViewForm::TViewForm(std::unique_ptr<BusDriver> driver)
     installModemDialer([] { return titleIsPanoViewer(); });
     m_checkLarmForm = std::make_unique<TCheckLarmForm>();
     qApp->installEventFilter(this);
+    // Every poll cycle may change values on the page; the pacer paints them a frame at a time.
+    m_framePacer = std::make_unique<FramePacer>();
+    qApp->installEventFilter(m_framePacer.get());
 
     RefreshMenu();
     runState().exeDir = Paths::directoryOf(QCoreApplication::applicationFilePath());
@@ -122,6 +126,7 @@ TViewForm::TViewForm(std::unique_ptr<BusDriver> driver)
 
 TViewForm::~TViewForm()
 {
+    qApp->removeEventFilter(m_framePacer.get());
     qApp->removeEventFilter(this);
     if (m_hintHandler)
         qApp->removeEventFilter(m_hintHandler.get());
@@ -177,6 +182,7 @@ void TViewForm::OpenPage(const QString &path)
     TKIVOForm *form = scheduler.FRunForm;
     // The menu's short-cuts (F1, F6) work while the page form has the focus.
     form->addActions(PopupMenu1->actions());
+    m_framePacer->pace(form);
     form->ShowForm();
 
     setTitles(viewerTitle + QStringLiteral("...") + page);

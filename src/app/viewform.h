@@ -5,6 +5,7 @@
 #include <memory>
 
 class BusDriver;
+class FramePacer;
 class HintHandler;
 class TCheckLarmForm;
 class TKivoSystemType;
@@ -90,6 +91,7 @@ private:
     std::unique_ptr<TPKIdle> m_scheduler;
     std::unique_ptr<TPVAboutForm> m_aboutForm;
     std::unique_ptr<HintHandler> m_hintHandler;
+    std::unique_ptr<FramePacer> m_framePacer;
     // Declared after the bus system: freed before it, once the page (with its alarm sources)
     // has been closed.
     std::unique_ptr<TCheckLarmForm> m_checkLarmForm;

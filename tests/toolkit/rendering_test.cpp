@@ -1,11 +1,13 @@
 // Pages rendered off-screen look as designed: checked pixel by pixel at a few places. Set
 // PANO_TOOLKIT_PNG_DIR to keep the rendered pages as PNG files for a look.
 
+#include "toolkit/classicpaint.h"
 #include "toolkit/label.h"
 #include "toolkit/panel.h"
 #include "toolkittestutil.h"
 
 #include <QDir>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +111,40 @@ TEST(Rendering, SmallPageLooksAsDesigned)
     EXPECT_EQ(image.pixel(10, 110), white);
     EXPECT_EQ(image.pixel(109, 139), shadow);
     EXPECT_EQ(image.pixel(60, 125), face) << "a bevel has no face of its own";
+}
+
+// Frames are filled rather than stroked on an unscaled painter; they must cover exactly the
+// pixels of their lines, down to rectangles too small for a whole ring.
+TEST(Rendering, FrameRingsCoverThePixelsOfTheirLines)
+{
+    const QColor topLeft(Qt::white);
+    const QColor bottomRight(0x80, 0x80, 0x80);
+    for (const QRect &rect : {QRect(3, 2, 40, 21), QRect(1, 1, 3, 3), QRect(0, 0, 2, 9),
+                              QRect(5, 5, 1, 1), QRect(2, 3, 1, 7), QRect(4, 4, 0, 6)}) {
+        for (const int width : {1, 2, 3}) {
+            QImage expected(48, 32, QImage::Format_RGB32);
+            expected.fill(Qt::blue);
+            QImage filled = expected;
+            {
+                QPainter painter(&expected);
+                for (const FrameRing &ring : frame3D(rect, width)) {
+                    painter.setPen(topLeft);
+                    painter.drawLine(ring.top);
+                    painter.drawLine(ring.left);
+                    painter.setPen(bottomRight);
+                    painter.drawLine(ring.right);
+                    painter.drawLine(ring.bottom);
+                }
+            }
+            {
+                QPainter painter(&filled);
+                paintFrame3D(painter, rect, topLeft, bottomRight, width);
+            }
+            EXPECT_EQ(filled, expected) << "rect " << rect.x() << "," << rect.y() << " "
+                                        << rect.width() << "x" << rect.height() << ", width "
+                                        << width;
+        }
+    }
 }
 
 TEST(Rendering, TransparentLabelShowsItsParent)
