@@ -89,7 +89,7 @@ void SimulatedBus::ensureImage()
     if (m_imagePath) {
         path = *m_imagePath;
     } else if (!qEnvironmentVariable("KIVO_SIM").isEmpty()) {
-        path = qEnvironmentVariable("KIVO_SIM");
+        path = QDir(m_startDirectory).absoluteFilePath(qEnvironmentVariable("KIVO_SIM"));
     } else if (!runState().pageDir.isEmpty()) {
         // A page without a bus image next to it simply has a silent bus.
         path = Paths::resolve(Paths::join(runState().pageDir, QStringLiteral("bus.json")));

@@ -6,6 +6,7 @@
 #include "access/serialline.h"
 #include "access/simulatedmodem.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -16,11 +17,11 @@
 // The default bus driver: modules simulated from a bus image (see BusImage for the format),
 // so that pages, tools and tests run without a serial bus.
 //
-// The image is the file given to the constructor, else the file named by $KIVO_SIM, else
-// "bus.json" in the page directory. It is read at the first openPort, because the page
-// directory is known only once a page is being opened. Without an image every module is silent;
-// an image that cannot be read is reported through the message service and leaves every
-// module silent.
+// The image is the file given to the constructor, else the file named by $KIVO_SIM (a relative
+// name from the directory the driver was made in), else "bus.json" in the page directory. It is
+// read at the first openPort, because the page directory is known only once a page is being opened.
+// Without an image every module is silent; an image that cannot be read is reported through the
+// message service and leaves every module silent.
 //
 // Ports "COM1" to "COM9" open (handle = the port number); a port that is already open or a
 // name that is no serial port gives a negative code (OpenErrorNoSuchPort, OpenErrorPortInUse).
@@ -138,6 +139,9 @@ private:
                quint16 station, quint16 param, quint16 value, quint16 &error);
 
     std::optional<QString> m_imagePath;
+    // Where a relative $KIVO_SIM is looked up: the viewer changes into the page's directory
+    // before the port opens.
+    QString m_startDirectory = QDir::currentPath();
     bool m_imageSettled = false;
     BusImage m_image;
     std::map<qint32, Port> m_ports;

@@ -178,6 +178,19 @@ TEST(SimulatedBus, FindsItsImageThroughTheEnvironmentOrThePageDirectory)
         const qint32 h = bus.openPort("COM1", 4800);
         bus.ramRead(h, 0, 1, 10, value, error);
         EXPECT_EQ(value, 77);
+
+        // A relative name is taken from where the program started, though the viewer has
+        // moved into the page's directory by the time the port opens.
+        const QString started = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(other.path()));
+        EnvironmentVariable relative("KIVO_SIM", "other.json");
+        SimulatedBus startedHere;
+        ASSERT_TRUE(QDir::setCurrent(pageDir.path()));
+        const qint32 port = startedHere.openPort("COM1", 4800);
+        QDir::setCurrent(started);
+        value = 0;
+        startedHere.ramRead(port, 0, 1, 10, value, error);
+        EXPECT_EQ(value, 77);
     }
     {
         // No image anywhere: a silent bus, and nothing to complain about.

@@ -140,9 +140,9 @@ TEST(Rendering, FrameRingsCoverThePixelsOfTheirLines)
                 QPainter painter(&filled);
                 paintFrame3D(painter, rect, topLeft, bottomRight, width);
             }
-            EXPECT_EQ(filled, expected) << "rect " << rect.x() << "," << rect.y() << " "
-                                        << rect.width() << "x" << rect.height() << ", width "
-                                        << width;
+            EXPECT_EQ(filled, expected)
+                << "rect " << rect.x() << "," << rect.y() << " " << rect.width() << "x"
+                << rect.height() << ", width " << width;
         }
     }
 }
