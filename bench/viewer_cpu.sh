@@ -73,5 +73,5 @@ if [ -n "$anchor" ]; then
         -v s="$start" -v e="$end" -v t="$ticks" -v p="$(basename "$page")" \
         'BEGIN { share = 100 * (aa - ab) / t / (e - s)
                  printf "PkViewer on %s / bare idle cycle (%.2f %% in the same seconds): %.2f\n",
-                        p, share, share > 0 ? (a - b) / (aa - ab) : 0 }'
+                        p, share, (aa > ab ? (a - b) / (aa - ab) : 0) }'
 fi
