@@ -97,7 +97,9 @@ QFont toQFont(const TFont &font)
         f.setFixedPitch(true);
     if (font.Name().compare(QLatin1String("System"), Qt::CaseInsensitive) == 0)
         f.setBold(true);
-    f.setStyleStrategy(QFont::PreferAntialias);
+    // The classic text output neither kerns nor joins letters; without shaping, Latin text is
+    // also laid out in a fraction of the time, which every changed value on a page pays.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
     return f;
 }
 
