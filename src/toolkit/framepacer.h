@@ -8,7 +8,7 @@
 
 class QWidget;
 
-// Paces the repaints of the application's windows to one frame per period. Values that arrive
+// Paces the repaints of the windows named to it to one frame per period. Values that arrive
 // from the bus repaint their controls on every poll cycle, which runs two hundred times a
 // second; painting and flushing each of those frames on its own costs far more than the screen
 // can show. A window's update request that comes sooner than a period after the last frame is
