@@ -9,6 +9,8 @@
 #include "core/runstate.h"
 #include "page/classinfo.h"
 
+#include <QSet>
+
 namespace {
 
 TKivoBus::ModemDialer &installedModemDialer()
@@ -278,9 +280,19 @@ void TKivoBus::PollSources()
     }
     if (!m_reportClosed)
         return;
-    for (qsizetype i = 0; i < m_sources.size(); ++i) {
-        m_sources[i]->SetErrorFlag(1);
-        m_sources[i]->NotifyLinks(TDataLink::ValueChanged, 0);
+    // Every source is told once, also when a report detaches sources or attaches new ones on the
+    // way: after a report that changed the list, the first source not yet told comes next.
+    QSet<const TKivoSource *> told;
+    for (qsizetype i = 0; i < m_sources.size();) {
+        TKivoSource *source = m_sources[i];
+        if (told.contains(source)) {
+            ++i;
+            continue;
+        }
+        told.insert(source);
+        source->SetErrorFlag(1);
+        source->NotifyLinks(TDataLink::ValueChanged, 0);
+        i = i < m_sources.size() && m_sources[i] == source ? i + 1 : 0;
     }
     m_reportClosed = false;
 }

@@ -6,11 +6,6 @@
 
 #include <QScopeGuard>
 #include <algorithm>
-#include <limits>
-
-namespace {
-constexpr quint64 PassOver = std::numeric_limits<quint64>::max();
-}
 
 void SourcePolling::attached(TKivoSource *source)
 {
@@ -58,7 +53,7 @@ void SourcePolling::poll(const QList<TKivoSource *> &sources, qint32 handle)
     while (TKivoSource *source = takeDue(passed)) {
         const quint64 order = source->m_pollOrder;
         pollOne(source);
-        passed = resumeAfter(sources, order);
+        passed = order;
         if (!catchUp(KivoSystem())) {
             pollEvery(sources, positionAfter(sources, passed));
             return;
@@ -118,10 +113,11 @@ TKivoSource *SourcePolling::takeDue(quint64 after)
 
 void SourcePolling::pollEvery(const QList<TKivoSource *> &sources, qsizetype from)
 {
-    // By position, as the sources may be detached on the way. The sources of a page lie apart in
-    // memory; fetching the next one while this one polls saves waiting for it on pages of
-    // thousands.
-    for (qsizetype i = from; i < sources.size(); ++i) {
+    // By position, as the sources may be detached on the way: a report that detaches sources at
+    // or before the one polled moves the next one up by as many places, and it is still polled.
+    // The sources of a page lie apart in memory; fetching the next one while this one polls
+    // saves waiting for it on pages of thousands.
+    for (qsizetype i = from; i < sources.size(); i += 1 - m_detachedBehind) {
         if (i + 1 < sources.size()) {
             // A parameter source's poll reads about three cache lines of it.
             const char *next = reinterpret_cast<const char *>(sources.at(i + 1));
@@ -142,16 +138,6 @@ void SourcePolling::pollOne(TKivoSource *source)
     if (m_current)
         refile(source);
     m_current = nullptr;
-}
-
-quint64 SourcePolling::resumeAfter(const QList<TKivoSource *> &sources, quint64 polled) const
-{
-    if (m_detachedBehind == 0)
-        return polled;
-    // The sources behind moved up by as many places: polling by position would pass over as
-    // many of those after the one polled.
-    const qsizetype last = positionAfter(sources, polled) + m_detachedBehind - 1;
-    return last < sources.size() ? sources.at(last)->m_pollOrder : PassOver;
 }
 
 qsizetype SourcePolling::positionAfter(const QList<TKivoSource *> &sources, quint64 order)

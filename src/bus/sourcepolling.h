@@ -42,8 +42,6 @@ private:
     TKivoSource *takeDue(quint64 after);
     void pollEvery(const QList<TKivoSource *> &sources, qsizetype from);
     void pollOne(TKivoSource *source);
-    // Where the pass goes on after the poll of the source of order polled.
-    quint64 resumeAfter(const QList<TKivoSource *> &sources, quint64 polled) const;
     static qsizetype positionAfter(const QList<TKivoSource *> &sources, quint64 order);
 
     void refile(TKivoSource *source);
@@ -64,5 +62,7 @@ private:
     // The source being polled, until it is detached.
     TKivoSource *m_current = nullptr;
     quint64 m_currentOrder = 0;
+    // Sources detached during the current poll at or before the current one: by position, the
+    // sources after it have moved up by as many places.
     int m_detachedBehind = 0;
 };

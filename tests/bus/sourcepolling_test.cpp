@@ -6,9 +6,11 @@
 #include "core/runstate.h"
 #include "support/testseams.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -27,8 +29,9 @@ void PrintTo(const Report &r, std::ostream *os)
 }
 
 // A page of parameter sources on its own bus system and simulated bus. The reference copy polls
-// every source in every cycle, by position, and tells a closed port the way the bus component
-// does; the other is polled by its bus component.
+// every source in every cycle, in the bus component's order, each once, also when a report
+// detaches sources on the way, and tells a closed port the way the bus component does; the other
+// is polled by its bus component.
 class Plant
 {
 public:
@@ -86,12 +89,17 @@ public:
         }
         if (bus.PortHandle() >= 0) {
             m_reportClosed = true;
-            for (qsizetype i = 0; i < bus.Sources().size(); ++i)
-                bus.Sources().at(i)->Poll();
+            std::set<int> polled;
+            while (TKivoSource *next = firstNotIn(polled)) {
+                polled.insert(idOf(next));
+                next->Poll();
+            }
         } else if (m_reportClosed) {
-            for (qsizetype i = 0; i < bus.Sources().size(); ++i) {
-                bus.Sources().at(i)->SetErrorFlag(1);
-                bus.Sources().at(i)->NotifyLinks(TDataLink::ValueChanged, 0);
+            std::set<int> told;
+            while (TKivoSource *next = firstNotIn(told)) {
+                told.insert(idOf(next));
+                next->SetErrorFlag(1);
+                next->NotifyLinks(TDataLink::ValueChanged, 0);
             }
             m_reportClosed = false;
         }
@@ -109,6 +117,22 @@ public:
     std::function<void(Plant &, int source)> onReport;
 
 private:
+    int idOf(const TKivoSource *source) const
+    {
+        const auto it = std::find_if(sources.begin(), sources.end(),
+                                     [source](const auto &s) { return s.get() == source; });
+        return int(it - sources.begin());
+    }
+    // The bus component's first source whose id is not among done.
+    TKivoSource *firstNotIn(const std::set<int> &done) const
+    {
+        const QList<TKivoSource *> &list = bus.Sources();
+        const auto it = std::find_if(list.begin(), list.end(), [&](const TKivoSource *source) {
+            return !done.count(idOf(source));
+        });
+        return it == list.end() ? nullptr : *it;
+    }
+
     bool m_pollEverySource;
     bool m_reportClosed = true;
 };
@@ -260,6 +284,17 @@ const Scenario scenarios[] = {
              p.driver.setRamValue(0, 1, 10, 1);
      },
      {}},
+    {"a report of the closed port detaches the source before it",
+     [](Plant &p, int cycle) {
+         if (cycle == 20)
+             p.bus.ClosePort();
+         if (cycle == 24)
+             p.bus.OpenPort();
+     },
+     [](Plant &p, int source) {
+         if (p.cycles == 20 && source == 3 && p.sources[2])
+             p.remove(2);
+     }},
     {"addresses and memory types change",
      [](Plant &p, int cycle) {
          if (cycle == 20)
@@ -338,6 +373,35 @@ TEST_P(SourcePollingTest, EverySourceReportsWhatPollingAllOfThemReports)
     ASSERT_GT(reference.reports.size(), 9);
     EXPECT_EQ(polled.reports, reference.reports);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// A report that detaches the source before its own moves the next source up into the place of
+// the one polled; that source is still polled in the same cycle. Source 2's error flag is set in
+// the report, so its poll reports the bus's answer again at once.
+TEST_F(SourcePollingTest, ASourceDetachedInAReportMakesNoOtherWait)
+{
+    Plant plant(false);
+    addSources(plant);
+    int detachedIn = -1;
+    plant.onReport = [&](Plant &p, int source) {
+        if (p.cycles >= 20 && source == 1 && p.sources[0]) {
+            p.remove(0);
+            p.at(2).SetErrorFlag(1);
+            detachedIn = p.cycles;
+        }
+    };
+    for (int n = 0; n < 20; ++n)
+        plant.cycle();
+    plant.driver.setRamValue(0, 1, 10, 99);
+    for (int n = 0; n < 40 && detachedIn < 0; ++n)
+        plant.cycle();
+    ASSERT_GE(detachedIn, 0);
+    plant.cycle();
+    const auto reported =
+        std::find_if(plant.reports.begin(), plant.reports.end(),
+                     [&](const Report &r) { return r.source == 2 && r.cycle >= detachedIn; });
+    ASSERT_NE(reported, plant.reports.end());
+    EXPECT_EQ(reported->cycle, detachedIn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SourcePollingTest, ::testing::ValuesIn(scenarios),
